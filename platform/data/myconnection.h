@@ -27,13 +27,24 @@ public:
     int Port = 3306;
     int ConnectionTimeout = 15; // seconds
 
-    // Opening an open connection and closing a closed one do nothing.
+    // Opening an open connection and closing a closed one do nothing. Every connection runs
+    // with a strict SQL mode for its session (STRICT_ALL_TABLES, NO_ZERO_DATE,
+    // NO_ZERO_IN_DATE, ERROR_FOR_DIVISION_BY_ZERO added to the server's own), so that a value
+    // too long for its column or a date that does not exist is refused on every server
+    // rather than cut or zeroed; a server that refuses that mode refuses the connection.
     void Open();
     void Close();
     bool Connected() const { return mysql_ != nullptr; }
     void SetConnected(bool value) { value ? Open() : Close(); }
 
-    // For the statement components: the live handle, connecting first when closed.
+    // Before a command: a connection that the server has ended while it stood idle (the
+    // server restarted, or ended the session) is closed, so that the command's first
+    // statement connects anew instead of failing. Finding out costs no round trip. Inside a
+    // transaction it does nothing: a transaction never moves to a new session.
+    void Revive();
+
+    // For the statement components: the live handle, connecting first when closed. Raises
+    // when the connection was lost inside a transaction: its statements went with it.
     MYSQL* Handle();
     // Runs one statement and returns its stored result (nullptr when it has none).
     MYSQL_RES* Run(const std::string& sql);
@@ -44,10 +55,13 @@ public:
 
     // Statements between StartTransaction and Commit take effect together, and Rollback
     // undoes them; outside a transaction each statement takes effect on its own. Closing the
-    // connection, or losing it, discards an open transaction on the server.
+    // connection, or losing it, discards an open transaction on the server. TMyTransaction
+    // holds one for a scope.
     void StartTransaction();
-    // Raises when the connection was lost or closed since StartTransaction, or the server
-    // refuses the commit; the transaction is rolled back then.
+    // Raises when the server refuses the commit (the transaction is rolled back then) or the
+    // connection was lost before the commit was sent (the server has discarded it); raises
+    // EMyCommitUnknown when the connection was lost after it was sent, when nobody can tell
+    // whether it took effect.
     void Commit();
     // On a closed connection, or one the server lost, the server has discarded the
     // transaction already: that is no error. A rollback the server refuses closes the
@@ -57,6 +71,11 @@ public:
 
 private:
     void reset(String& field, const String& value);
+    // Lets the handle go; an open transaction stays marked, as lost.
+    void drop();
+    // Whether the server has ended the session: it closed the socket, or sent something
+    // while no statement was running (a kill or shutdown notice).
+    bool ended() const;
     // The handle's last error, as it is raised.
     EMyError lastError() const;
 
