@@ -19,6 +19,7 @@
 #include "ui/main_frm_images.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QMenu>
 #include <QScreen>
 #include <QShowEvent>
@@ -476,24 +477,33 @@ void Tfrm_main::AppException(QObject*, const Exception& E)
 bool Tfrm_main::AppHelp(quint16 Command, qint64 Data, bool& CallHelp)
 {
     closeHelpWindow(help_info);
-    // Without a help file there is nothing to show, and nothing is said.
-    const String collection = help_collection(ExtractFilePath(Application->ExeName()));
-    if (!collection.isEmpty()) {
-        check_help_copy(collection);
-        String parameters = QStringLiteral("-collectionFile ") + quoted(collection);
-        const String topic = help_topic(collection, Command, Data);
-        if (!topic.isEmpty())
-            parameters += QStringLiteral(" -showUrl ") + quoted(topic);
-        parameters += QStringLiteral(" -hide bookmarks -qwindowgeometry 900x700");
-        help_info.fMask = SEE_MASK_NOCLOSEPROCESS;
-        help_info.hwnd = this;
-        help_info.lpVerb = QStringLiteral("open");
-        help_info.lpFile = QStringLiteral("assistant");
-        help_info.lpParameters = parameters;
-        help_info.nShow = SW_SHOWNORMAL;
-        ShellExecuteExW(&help_info);
-    }
     CallHelp = false;
+    const String folder = ExtractFilePath(Application->ExeName());
+    const String collection = help_collection(folder);
+    if (collection.isEmpty()) {
+        MessageDlg(QString::fromUtf8("Die Hilfe kann nicht angezeigt werden: Die Hilfedatei "
+                                     "„kollektar_hilfe.qhc“ fehlt im Ordner des Programms (%1). "
+                                     "Bitte Kollektar neu installieren oder mit scripts/run bauen.")
+                       .arg(QDir::toNativeSeparators(folder)),
+                   mtError, {mbOK}, 0);
+        return false;
+    }
+    check_help_copy(collection);
+    String parameters = QStringLiteral("-collectionFile ") + quoted(collection);
+    const String topic = help_topic(collection, Command, Data);
+    if (!topic.isEmpty())
+        parameters += QStringLiteral(" -showUrl ") + quoted(topic);
+    parameters += QStringLiteral(" -hide bookmarks -qwindowgeometry 900x700");
+    help_info.fMask = SEE_MASK_NOCLOSEPROCESS;
+    help_info.hwnd = this;
+    help_info.lpVerb = QStringLiteral("open");
+    help_info.lpFile = QStringLiteral("assistant");
+    help_info.lpParameters = parameters;
+    help_info.nShow = SW_SHOWNORMAL;
+    if (!ShellExecuteExW(&help_info))
+        MessageDlg(QString::fromUtf8("Die Hilfe kann nicht angezeigt werden: Das Hilfeprogramm "
+                                     "„assistant“ fehlt (Debian-Paket assistant-qt6)."),
+                   mtError, {mbOK}, 0);
     return false;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/report/report_progress.h"
 #include "platform/report/report_renderer.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/fileutil.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,7 +15,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 namespace {
 
@@ -95,10 +95,7 @@ bool TfrxPDFExport::askFileName(QWidget* parent)
     if (!FileName.isEmpty() && last.absoluteDir().exists()) {
         dialog.selectFile(last.absoluteFilePath());
     } else {
-        const String documents =
-            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        dialog.setDirectory(!documents.isEmpty() && QDir(documents).exists() ? documents
-                                                                             : QDir::homePath());
+        dialog.setDirectory(DocumentsFolder());
         if (!FileName.isEmpty())
             dialog.selectFile(last.fileName());
     }

@@ -6,8 +6,10 @@
 #include "platform/report/report_progress.h"
 #include "platform/report/report_renderer.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/fileutil.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -73,6 +75,11 @@ bool TfrxReport::Print()
     printer.setCopyCount(std::max(1, PrintOptions.Copies));
     printer.setCollateCopies(PrintOptions.Collate);
     if (PrintOptions.ShowDialog) {
+        // The dialog proposes its file for "print to file" in the current folder, which is
+        // wherever the program was started; the user looks for it among the documents.
+        const QString started = QDir::currentPath();
+        QDir::setCurrent(DocumentsFolder());
+        const auto back = qScopeGuard([&] { QDir::setCurrent(started); });
         QPrintDialog dialog(&printer, ReportOwnerWindow());
         dialog.setWindowTitle(QStringLiteral("Drucken"));
         dialog.setOption(QAbstractPrintDialog::PrintSelection, false);

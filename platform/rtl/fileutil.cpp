@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 String NativePath(const String& path)
 {
@@ -70,4 +71,10 @@ bool MakePrivate(const String& fileName)
                                             QFileDevice::WriteOther | QFileDevice::ExeOther;
     const QFileDevice::Permissions now = QFile::permissions(file);
     return !(now & others) || QFile::setPermissions(file, now & ~others);
+}
+
+String DocumentsFolder()
+{
+    const String documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
 }

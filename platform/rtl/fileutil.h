@@ -9,6 +9,10 @@ bool FileExists(const String& path);
 // The folder of the program file with a trailing separator, as the system writes paths.
 String ExtractFilePath(const String& fileName);
 
+// The user's documents folder, or the home folder where there is none: where a file that the
+// user saves is proposed.
+String DocumentsFolder();
+
 // Makes the folder with every missing folder above it. Each folder made here is open to its
 // owner only, whatever the process's umask; folders that exist stay as they are. False when
 // the folder is not there afterwards.

@@ -23,3 +23,22 @@ find_program() {
   fi
   printf '%s\n' "$found"
 }
+
+# Runs the server's set-up tool INSTALL_DB on the data folder DIR/DATA, with DIR/tmp as its
+# temporary folder and the further ARGs; what it says goes to LOG. The tool splits some of its
+# paths at blanks and hands others to the shell, so it sees DIR only through a link with a
+# plain name, in a folder that mktemp makes private to the account; that folder goes again
+# afterwards, whatever the tool did.
+install_data() {
+  local install_db=$1 dir=$2 data=$3 log=$4 plain status=0
+  shift 4
+  plain=$(mktemp -d /tmp/kollektar-setup.XXXXXX) || {
+    echo "${0##*/}: no private folder can be made in /tmp for the server's set-up" >&2
+    return 1
+  }
+  ln -s "$dir" "$plain/d"
+  "$install_db" --no-defaults --datadir="$plain/d/$data" --tmpdir="$plain/d/tmp" "$@" \
+    >"$log" 2>&1 || status=$?
+  rm -rf "$plain"
+  return "$status"
+}

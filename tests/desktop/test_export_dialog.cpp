@@ -1,6 +1,6 @@
 // The PDF export of the inventory from the main window, on a real display with a window
 // manager: the file-save dialog in German, where it opens, and its question before a file is
-// replaced.
+// replaced; where the print dialog proposes its file.
 #include "platform/vcl/actions.h"
 #include "tests/store/catalogue.h"
 #include "tests/support/xwindow.h"
@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace {
 
@@ -151,6 +152,45 @@ private slots:
         QCOMPARE(again.Answered(), 2);
         QCOMPARE(folder, documents.filePath(QStringLiteral("Listen")));
         QCOMPARE(name, QStringLiteral("inventar.pdf"));
+        frm->close();
+    }
+
+    // "Print to file" proposes its file among the documents, not in the folder from which
+    // the program was started (here a checkout in the home folder).
+    void printToFileInDocuments()
+    {
+        ui::forgetSettings();
+        ui::writeLogon("root\r\n\r\nlocalhost\r\n" + QByteArray::fromStdString(catalogue->name()) +
+                       "\r\n");
+        const QDir documents(home.filePath(QStringLiteral("Documents")));
+        QVERIFY(documents.mkpath(QStringLiteral(".")));
+        const QString checkout = home.filePath(QStringLiteral("kollektar"));
+        QVERIFY(QDir().mkpath(checkout));
+        const QString started = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(checkout));
+        const auto back = qScopeGuard([&] { QDir::setCurrent(started); });
+        ui::freshModule();
+        std::unique_ptr<Tfrm_main> frm;
+        {
+            DialogDriver none;
+            frm = std::make_unique<Tfrm_main>(nullptr);
+            frm->show();
+            QVERIFY(xwindow::waitFramed(frm.get()));
+            QCOMPARE(none.Unexpected.join(","), QString());
+        }
+        QString proposed;
+        DialogDriver driver;
+        driver.then([&](QWidget* w) {
+            auto* name = w->findChild<QLineEdit*>(QStringLiteral("filename"));
+            QVERIFY(name);
+            proposed = name->text();
+            DialogDriver::Reject(w);
+        });
+        frm->act_print->trigger();
+        QCOMPARE(driver.Answered(), 1);
+        QCOMPARE(driver.Unexpected, QStringList());
+        QCOMPARE(QFileInfo(proposed).absolutePath(), documents.absolutePath());
+        QCOMPARE(QDir::currentPath(), checkout);
         frm->close();
     }
 };

@@ -328,15 +328,23 @@ private slots:
         QCOMPARE(viewedFile(b, copy), pagesOfB);
     }
 
-    // Beside this test program lies no help file: a help request starts no viewer and shows
-    // no message.
+    // Beside this test program lies no help file: each help request says so in German and
+    // names the folder; no viewer starts.
     void noHelpFileNoViewer()
     {
         QCOMPARE(help_collection(QCoreApplication::applicationDirPath()), QString());
+        const QString expected =
+            QString::fromUtf8("Die Hilfe kann nicht angezeigt werden: Die Hilfedatei "
+                              "„kollektar_hilfe.qhc“ fehlt im Ordner des Programms (%1). "
+                              "Bitte Kollektar neu installieren oder mit scripts/run bauen.")
+                .arg(QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + u'/'));
+        QStringList seen;
         DialogDriver driver;
+        driver.then(ui::box(seen)).then(ui::box(seen));
         frm->act_hilfe->trigger();
         frm->strg_main->setFocus();
         QTest::keyClick(frm->strg_main, Qt::Key_F1);
+        QCOMPARE(seen, QStringList({expected, expected}));
         QVERIFY(!frm->help_info.hProcess);
         QCOMPARE(testdb::runningChildren(QStringLiteral("assistant")), 0);
         QCOMPARE(driver.Unexpected, QStringList());

@@ -127,9 +127,11 @@ private slots:
         QVERIFY(tmp.isValid());
         // The account passes through the test's folder to its home and the scripts.
         QVERIFY(passable(tmp.path()));
-        scriptsDir = copyScripts(tmp.path() + "/scripts");
-        user = ordinaryAccount(tmp.path() + "/home");
+        // A checkout and a home folder named as households name them.
+        scriptsDir = copyScripts(tmp.path() + QString::fromUtf8("/Kollektar ü/scripts"));
+        user = ordinaryAccount(tmp.path() + QString::fromUtf8("/Łukasz Müller"));
         QCOMPARE(ownerOf(user.home), user.uid);
+        // Where scripts/run keeps it.
         household = user.home + "/.local/share/kollektar/mariadb";
         household_user = std::make_unique<Caller>(user);
         dat_medium = new Tdat_medium(nullptr);
