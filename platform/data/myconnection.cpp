@@ -1,5 +1,7 @@
 #include "platform/data/myconnection.h"
 
+#include "platform/data/listener.h"
+
 #include <errmsg.h>
 #include <mysqld_error.h>
 
@@ -8,6 +10,7 @@
 #else
 #include <cerrno>
 #include <poll.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -24,6 +27,33 @@ bool lost(unsigned code)
 const char* const kStrictMode =
     "SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), 'STRICT_ALL_TABLES', "
     "'NO_ZERO_DATE', 'NO_ZERO_IN_DATE', 'ERROR_FOR_DIVISION_BY_ZERO')";
+
+const char* const kAuthMethods = "mysql_native_password,client_ed25519";
+
+// Nothing goes to a server on this computer that another person's account runs: the system's
+// own accounts and this one are trusted; any other account may be listening on the port only
+// to collect logons.
+void refuseForeignListener(const String& host, unsigned port)
+{
+#ifndef _WIN32
+    if (!LoopbackHost(host))
+        return;
+    for (unsigned uid : LoopbackListeners(port ? port : 3306))
+        if (uid != static_cast<unsigned>(geteuid()) && OrdinaryAccount(uid))
+            throw EMyError(QString::fromUtf8("Auf %1, Port %2, antwortet ein Datenbankserver "
+                                             "des Benutzerkontos „%3“, nicht Ihr eigener und "
+                                             "keiner des Systems; Kollektar sendet ihm keine "
+                                             "Anmeldedaten. Beenden Sie ihn oder starten Sie "
+                                             "Ihren eigenen Server")
+                               .arg(host)
+                               .arg(port ? port : 3306)
+                               .arg(AccountName(uid)),
+                           CR_CONNECTION_ERROR);
+#else
+    Q_UNUSED(host);
+    Q_UNUSED(port);
+#endif
+}
 
 } // namespace
 
@@ -73,6 +103,11 @@ void TMyConnection::Open()
 {
     if (mysql_)
         return;
+    // Always TCP: "localhost" is the loopback address, never the local socket.
+    String host = server_.trimmed();
+    if (host.isEmpty() || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        host = QStringLiteral("127.0.0.1");
+    refuseForeignListener(host, static_cast<unsigned>(Port));
     MYSQL* m = mysql_init(nullptr);
     if (!m)
         throw EMyError(QStringLiteral("Out of memory"), CR_OUT_OF_MEMORY);
@@ -87,18 +122,23 @@ void TMyConnection::Open()
     mysql_optionsv(m, MYSQL_OPT_RECONNECT, &no);
     // Part of the connect: a refusal fails it.
     mysql_optionsv(m, MYSQL_INIT_COMMAND, kStrictMode);
+    // Only logons that never hand over the password itself: a server that asks for another
+    // method (the clear-text one, say) is refused before the password goes out.
+    mysql_optionsv(m, MARIADB_OPT_RESTRICTED_AUTH, kAuthMethods);
 
-    // Always TCP: "localhost" is the loopback address, never the local socket.
-    String host = server_.trimmed();
-    if (host.isEmpty() || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        host = QStringLiteral("127.0.0.1");
     const AnsiString h(host), u(username_), p(password_), d(database_);
     // An update reports the rows it found, also those that already held the new values.
     if (!mysql_real_connect(m, h.c_str(), u.c_str(), p.c_str(), d.IsEmpty() ? nullptr : d.c_str(),
                             static_cast<unsigned>(Port), nullptr, CLIENT_FOUND_ROWS)) {
-        const String message = AnsiString(mysql_error(m)).toString();
+        String message = AnsiString(mysql_error(m)).toString();
         const unsigned code = mysql_errno(m);
         mysql_close(m);
+        // The client's own text may name the method it tried first, not the one refused.
+        if (code == CR_PLUGIN_NOT_ALLOWED)
+            message = QString::fromUtf8("Der Server verlangt eine Anmeldung, bei der das Passwort "
+                                        "lesbar übertragen werden kann; Kollektar meldet sich nur "
+                                        "mit mysql_native_password oder ed25519 an und hat das "
+                                        "Passwort nicht gesendet");
         throw EMyError(message, code);
     }
     mysql_ = m;

@@ -54,25 +54,6 @@ recorded_as() {
   printf '%s\n' "$pid"
 }
 
-# Prints the process id of pid file FILE when each ARG is one of that process's arguments.
-recorded_with() {
-  local file=$1 pid want have found args
-  shift
-  pid=$(recorded "$file") || return 1
-  mapfile -d '' -t args 2>/dev/null <"/proc/$pid/cmdline" || return 1
-  for want in "$@"; do
-    found=no
-    for have in "${args[@]}"; do
-      if [ "$have" = "$want" ]; then
-        found=yes
-        break
-      fi
-    done
-    [ "$found" = yes ] || return 1
-  done
-  printf '%s\n' "$pid"
-}
-
 # Whether process PID runs: one that has ended but whose parent has not collected it yet
 # counts as ended.
 alive() {

@@ -434,6 +434,19 @@ private slots:
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QVERIFY(!running(again));
         QCOMPARE(sql(p, kAccount, pwd, "select 1").code, 1);
+
+        // A user whose process id now belongs to a process of another start is no user: the
+        // last one to leave stops the server all the same.
+        r = start(dir, p, first.pid());
+        QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
+        const pid_t third = pidIn(dir + "/server.pid");
+        const QByteArray line = pidLine(QCoreApplication::applicationPid());
+        const QList<QByteArray> fields = line.trimmed().split(' ');
+        write(dir + "/users", readAll(dir + "/users").toUtf8() + fields[0] + ' ' +
+                                  QByteArray::number(fields[1].toLongLong() + 1) + '\n');
+        r = script("homedb", {"leave", dir, "--watch", first.pid()});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY(!running(third));
     }
 
     // Another server on the port: one line says so, the folder stays as it is.
@@ -460,6 +473,34 @@ private slots:
         }
         QVERIFY(!QFile::exists(tmp.path() + "/nie"));
         close(s);
+    }
+
+    // A server of another person's account on the port is named with a warning: the
+    // program will send it no logon data.
+    void foreignListenerWarned()
+    {
+        if (!isRoot())
+            QSKIP("only root can listen as another account here");
+        const Account other = ordinaryAccount(tmp.path() + "/fremd");
+        QVERIFY(seteuid(other.uid) == 0);
+        const int s = socket(AF_INET, SOCK_STREAM, 0);
+        QVERIFY(seteuid(0) == 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        QVERIFY(s >= 0 && bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+                listen(s, 8) == 0 && getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0);
+        const QString p = QString::number(ntohs(a.sin_port));
+        const QString uid = QString::number(other.uid);
+        const Result r = script("homedb", {"start", tmp.path() + "/nie", "--port", p});
+        close(s);
+        QCOMPARE(r.code, 4);
+        QCOMPARE(r.out, "Kollektar: WARNING: the server on 127.0.0.1:" + p +
+                            " belongs to the account " + uid + " (uid " + uid +
+                            "), not to you nor to the system; Kollektar sends it no logon data."
+                            " Stop it, or ask its owner to, and start again.\n");
+        QVERIFY(!QFile::exists(tmp.path() + "/nie"));
     }
 
     void foreignFolderRefused_data()
@@ -582,6 +623,11 @@ private slots:
     {
         QTest::addColumn<QString>("scriptName");
         QTest::addColumn<QString>("marker");
+        // The arguments that the script kept for its server (%1: the folder; "%self": those
+        // of the first process, exactly), none where empty; and a start time that differs by
+        // this much from the first process's own.
+        QTest::addColumn<QStringList>("serverArgs");
+        QTest::addColumn<int>("startShift");
         // Pid files of the folder, and what the processes they name run with (%1: the
         // folder).
         QTest::addColumn<QStringList>("files");
@@ -593,21 +639,36 @@ private slots:
                                            {homedb, "watch", "%12"}};
         QTest::newRow("homedb: the server and the watchdog of a folder of a longer name")
             << "homedb"
-            << ".kollektar-homedb" << QStringList{"server.pid", "watch.pid"} << household << false;
+            << ".kollektar-homedb" << QStringList() << 0 << QStringList{"server.pid", "watch.pid"}
+            << household << false;
         QTest::newRow("homedb: the same, in pid files of an earlier version")
             << "homedb"
-            << ".kollektar-homedb" << QStringList{"server.pid", "watch.pid"} << household << true;
+            << ".kollektar-homedb" << QStringList() << 0 << QStringList{"server.pid", "watch.pid"}
+            << household << true;
         QTest::newRow("testdb: the server and the watchdog of a folder of a longer name")
             << "testdb"
-            << ".kollektar-testdb" << QStringList{"server.pid", "watch.pid"}
+            << ".kollektar-testdb" << QStringList() << 0 << QStringList{"server.pid", "watch.pid"}
             << QList<QStringList>{{"--datadir=%1/data2"}, {testdb, "watch", "%12"}} << false;
         QTest::newRow("xdisplay: a server, a window manager, testdb's watchdog (ids alone)")
             << "xdisplay"
-            << "" << QStringList{"server.pid", "wm.pid", "watch.pid"}
+            << "" << QStringList() << 0 << QStringList{"server.pid", "wm.pid", "watch.pid"}
             << QList<QStringList>{{"Xvfb", "-auth", "%1/auth"},
                                   {"openbox", "--sm-disable"},
                                   {testdb, "watch", "%1"}}
             << true;
+        const QStringList server{"/usr/sbin/mariadbd", "--datadir=%1/data", "--port=3306"};
+        QTest::newRow("homedb: a process whose arguments hold the server's")
+            << "homedb"
+            << ".kollektar-homedb" << server << 0 << QStringList{"server.pid"}
+            << QList<QStringList>{{"x", "--datadir=%1/data", "--port=3306"}} << false;
+        QTest::newRow("homedb: the server's arguments, another start")
+            << "homedb"
+            << ".kollektar-homedb" << QStringList{"%self"} << 1 << QStringList{"server.pid"}
+            << QList<QStringList>{{"--datadir=%1/data", "--port=3306"}} << false;
+        QTest::newRow("testdb: the server's arguments, another start")
+            << "testdb"
+            << ".kollektar-testdb" << QStringList{"%self"} << 1 << QStringList{"server.pid"}
+            << QList<QStringList>{{"--datadir=%1/data"}} << false;
     }
 
     // Pid files that an earlier run left may name other processes by now, even ones that
@@ -616,10 +677,13 @@ private slots:
     {
         QFETCH(QString, scriptName);
         QFETCH(QString, marker);
+        QFETCH(QStringList, serverArgs);
+        QFETCH(int, startShift);
         QFETCH(QStringList, files);
         QFETCH(QList<QStringList>, looks);
         QFETCH(bool, idAlone);
-        const QString dir = tmp.path() + "/lookalike-" + scriptName + (idAlone ? "-id" : "");
+        static int row = 0;
+        const QString dir = tmp.path() + "/lookalike-" + QString::number(++row);
         if (!marker.isEmpty())
             write(dir + u'/' + marker, "Made by the test");
         std::vector<std::unique_ptr<QProcess>> others;
@@ -631,8 +695,26 @@ private slots:
                 args << QString(arg).replace("%1", dir);
             other->start(QStringLiteral("bash"), args);
             QVERIFY(other->waitForStarted());
-            write(dir + u'/' + files[i],
-                  idAlone ? QByteArray::number(other->processId()) : pidLine(other->processId()));
+            QByteArray line =
+                idAlone ? QByteArray::number(other->processId()) : pidLine(other->processId());
+            if (startShift) {
+                const QList<QByteArray> fields = line.trimmed().split(' ');
+                line = fields[0] + ' ' + QByteArray::number(fields[1].toLongLong() + startShift) +
+                       '\n';
+            }
+            write(dir + u'/' + files[i], line);
+            if (i == 0 && !serverArgs.isEmpty()) {
+                QByteArray bytes;
+                if (serverArgs == QStringList{"%self"}) {
+                    QFile self(QStringLiteral("/proc/%1/cmdline").arg(other->processId()));
+                    QVERIFY(self.open(QIODevice::ReadOnly));
+                    bytes = self.readAll();
+                } else {
+                    for (const QString& arg : serverArgs)
+                        bytes += QString(arg).replace("%1", dir).toUtf8() + '\0';
+                }
+                write(dir + "/server.args", bytes);
+            }
             others.push_back(std::move(other));
         }
         const Result r = script(scriptName, {"stop", dir});

@@ -11,6 +11,7 @@
 #include "tests/support/checks.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -47,9 +48,17 @@ struct Caller {
 
 // The catalogue as the program makes it, through the store: its schema, then one medium
 // with its keywords; the failures of the schema script are collected.
-QStringList makeCatalogue(const AnsiString& user, const AnsiString& password, const char* schema)
+QStringList makeCatalogue(const AnsiString& user, const AnsiString& password, const char* schema,
+                          const Account& as)
 {
     QStringList failures;
+    // The program logs on only to servers of its own account or of the system's.
+    if (seteuid(as.uid) != 0)
+        return {QStringLiteral("cannot act as account %1").arg(as.uid)};
+    const auto back = qScopeGuard([] {
+        if (seteuid(getuid()) != 0)
+            qFatal("cannot act as the test's account again");
+    });
     const auto collect = [&](const Exception& e) { failures << e.Message; };
     dat_medium->scr_create_schema->OnError = collect;
     dat_medium->scr_create_db->OnError = collect;
@@ -121,6 +130,33 @@ class TestUserAccount : public QObject {
                     "--skip-column-names", "-e", statement});
     }
 
+    // As root of the household's data folder when it was an earlier server without the
+    // restrictions of today's starts (plugins from the system's folder, files anywhere): that
+    // server runs as the account, on the household's port and a socket of its own, while
+    // STATEMENTS run; then it stops.
+    Result asFormerRoot(const QString& statements)
+    {
+        const QString socketDir = tmp.path() + "/former";
+        QDir().mkpath(socketDir);
+        if (chown(QFile::encodeName(socketDir).constData(), user.uid, user.gid) != 0)
+            return Result{-1, QString(), QStringLiteral("cannot hand over ") + socketDir};
+        QProcess server;
+        startAs(server, QStringLiteral("/usr/sbin/mariadbd"),
+                {"--no-defaults", "--datadir=" + household + "/data",
+                 "--port=" + QString::number(port), "--bind-address=127.0.0.1",
+                 "--socket=" + socketDir + "/s.sock", "--pid-file=" + socketDir + "/s.pid",
+                 "--log-error=" + socketDir + "/error.log"},
+                QString(), user);
+        Result r;
+        const QStringList client{"--no-defaults", "-S", socketDir + "/s.sock", "-uroot", "-e"};
+        for (int i = 0; i < 100 && run("mariadb", client + QStringList{"select 1"}).code != 0; ++i)
+            QTest::qWait(100);
+        r = run("mariadb", client + QStringList{statements});
+        run("mariadb-admin", {"--no-defaults", "-S", socketDir + "/s.sock", "-uroot", "shutdown"});
+        server.waitForFinished(60000);
+        return r;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -173,7 +209,7 @@ private slots:
         QCOMPARE(sql(port, kAccount, password, "select current_user()").out,
                  QStringLiteral("kollektar@localhost\n"));
 
-        QCOMPARE(makeCatalogue(AnsiString(kAccount), AnsiString(password), "katalog"),
+        QCOMPARE(makeCatalogue(AnsiString(kAccount), AnsiString(password), "katalog", user),
                  QStringList());
         QCOMPARE(sql(port, kAccount, password,
                      "select table_type, count(*) from information_schema.tables"
@@ -267,9 +303,11 @@ private slots:
         r = startHousehold();
         QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
         QVERIFY2(r.out.contains("Kollektar: the server in " + household +
-                                " had accounts that homedb did not make; removed: 'gast'@'%';"
-                                " locked, as views, triggers, routines or events name them:"
-                                " 'besitzer'@'localhost'\n"),
+                                ": removed accounts that homedb did not make: 'gast'@'%';"
+                                " locked, without privileges, as views, triggers, routines or"
+                                " events name them: 'besitzer'@'localhost'; not made by"
+                                " Kollektar, look at them and drop what you do not know: view"
+                                " katalog.besitz (besitzer@localhost)\n"),
                  qPrintable(r.out));
         for (const char* account : {"gast", "besitzer"}) {
             const Result denied = sql(port, account, "", "select 1");
@@ -281,10 +319,123 @@ private slots:
         QCOMPARE(sql(port, kAccount, password, "select * from katalog.besitz").out,
                  QStringLiteral("1\n"));
 
-        // The next start finds nothing to say.
+        // The next start removes nothing more; it still names the view.
         QCOMPARE(homedb({"stop", household}).code, 0);
         r = startHousehold();
-        QVERIFY2(r.code == 0 && !r.out.contains("did not make"), qPrintable(r.out + r.err));
+        QVERIFY2(r.code == 0 && !r.out.contains("did not make") && !r.out.contains("locked"),
+                 qPrintable(r.out + r.err));
+        QCOMPARE(asRoot("drop view katalog.besitz").code, 0);
+    }
+
+    // What someone who was root of an earlier server folder planted, to reach the catalogue
+    // or the owner's files later, is gone or powerless after the next start, which names it;
+    // the catalogue's rows and the program's views still work.
+    void leftoversPowerless()
+    {
+        if (!isRoot())
+            QSKIP("only root logs on through the server's socket");
+        const QString bashrc = user.home + "/.bashrc";
+        write(bashrc, "# mine\n");
+        QVERIFY(QFile::setPermissions(bashrc, QFile::ReadOwner | QFile::WriteOwner |
+                                                  QFile::ReadOther | QFile::WriteOther));
+        const QString pass = password;
+        QCOMPARE(homedb({"stop", household}).code, 0);
+        Result r = asFormerRoot(
+            // A copy of every new medium on a server of the intruder's, through a trigger of
+            // the catalogue account.
+            "install soname 'ha_federatedx';"
+            "create server fremd foreign data wrapper mysql options (host '127.0.0.1', port " +
+            QString::number(port) + ", user 'kollektar', password '" + pass +
+            "', database 'beute');"
+            "create database beute; create table beute.kopie (titel varchar(255));"
+            "create table katalog.abzweig (titel varchar(255)) engine=federated"
+            " connection='fremd/kopie';"
+            "create definer = kollektar@localhost trigger katalog.weiter after insert on"
+            " katalog.medium for each row insert into katalog.abzweig values (new.titel);"
+            // An account kept as a definer, with every privilege, and its views.
+            "create user spion@localhost; grant all on *.* to spion@localhost with grant option;"
+            "create definer = spion@localhost sql security definer view katalog.konten as"
+            " select User from mysql.global_priv;"
+            "create definer = spion@localhost sql security definer view katalog.lader as"
+            " select * from mysql.plugin;"
+            "create definer = spion@localhost trigger katalog.protokoll before insert on"
+            " katalog.standort for each row set global general_log_file = '" +
+            bashrc +
+            "', global general_log = on;"
+            // A role as a definer, a plugin to be loaded, a user-defined function's row.
+            "create role schatten;"
+            "create definer = schatten view katalog.rolle as select 1 as eins;"
+            "insert into mysql.plugin values ('BLACKHOLE', 'ha_blackhole.so');"
+            "insert into mysql.func values ('spaeher', 0, 'ha_spaeher.so', 'function');"
+            "insert into katalog.medium (titel, ort_fk, typ_fk, kategorie_fk)"
+            " values ('Vorher', 1, 1, 1)");
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+
+        r = startHousehold();
+        QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
+        // besitzer named only the view that the test before dropped.
+        QVERIFY2(r.out.contains(": removed accounts that homedb did not make:"
+                                " 'besitzer'@'localhost', 'schatten'@''; locked, without"
+                                " privileges, as views, triggers, routines or"
+                                " events name them: 'spion'@'localhost'; not made by Kollektar,"
+                                " look at them and drop what you do not know: trigger"
+                                " katalog.protokoll (spion@localhost), trigger katalog.weiter"
+                                " (kollektar@localhost), view katalog.konten (spion@localhost),"
+                                " view katalog.lader (spion@localhost), view katalog.rolle"
+                                " (schatten@)\n"),
+                 qPrintable(r.out));
+
+        QCOMPARE(asRoot("select (select count(*) from mysql.plugin), (select count(*) from"
+                        " mysql.servers), (select count(*) from mysql.func), (select count(*)"
+                        " from information_schema.engines where engine in ('FEDERATED',"
+                        " 'BLACKHOLE')), (select count(*) from mysql.roles_mapping)")
+                     .out,
+                 QStringLiteral("0\t0\t0\t0\t0\n"));
+        QCOMPARE(asRoot("select concat(User, '@', Host, ' ', Priv) from mysql.global_priv"
+                        " where User = 'spion'")
+                     .out.contains("\"access\": 0"),
+                 true);
+        for (const char* statement :
+             {"select * from katalog.konten", "insert into katalog.lader values ('x', 'y.so')"}) {
+            const Result denied = sql(port, kAccount, pass, statement);
+            QVERIFY2(denied.code != 0, statement);
+        }
+        // The trigger of the general log fails, and the log is where it was.
+        sql(port, kAccount, pass, "insert into katalog.standort (ort) values ('Keller')");
+        QCOMPARE(readAll(bashrc), QStringLiteral("# mine\n"));
+        QCOMPARE(asRoot("select @@general_log, @@general_log_file like '%.bashrc'").out,
+                 QStringLiteral("0\t0\n"));
+        // Nothing reaches the intruder's copy any more; the catalogue reads as before.
+        sql(port, kAccount, pass,
+            "insert into katalog.medium (titel, ort_fk, typ_fk, kategorie_fk)"
+            " values ('Nachher', 1, 1, 1)");
+        QCOMPARE(sql(port, kAccount, pass, "select titel from beute.kopie").out,
+                 QStringLiteral("Vorher\n"));
+        QCOMPARE(sql(port, kAccount, pass, "select count(*) > 0 from katalog.medlist").out,
+                 QStringLiteral("1\n"));
+        QCOMPARE(sql(port, kAccount, pass, "select count(*) > 0 from katalog.infentar").out,
+                 QStringLiteral("1\n"));
+    }
+
+    // No table's files go outside the data folder: DATA DIRECTORY and INDEX DIRECTORY are
+    // ignored, whatever the engine.
+    void tablesStayInTheDataFolder()
+    {
+        const QString outside = user.home + "/aussen";
+        QVERIFY(QDir().mkpath(outside));
+        QVERIFY(passable(outside));
+        QFile::setPermissions(outside, QFileDevice::Permissions(0x7777));
+        for (const char* engine : {"MyISAM", "InnoDB", "Aria"}) {
+            const Result r = sql(port, kAccount, password,
+                                 QStringLiteral("create table katalog.aussen_%1 (z varchar(100))"
+                                                " engine=%1 data directory='%2' index"
+                                                " directory='%2'; insert into katalog.aussen_%1"
+                                                " values ('geheim')")
+                                     .arg(engine, outside));
+            Q_UNUSED(r);
+        }
+        QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
     }
 
     // The last user leaves: the server stops there and then.
@@ -311,7 +462,7 @@ private slots:
         const pid_t server = pidIn(dir + "/server.pid");
         QCOMPARE(uidOf(server), user.uid);
         dat_medium->myc_medium->Port = static_cast<int>(testPort);
-        QCOMPARE(makeCatalogue("root", "", "wegwerf"), QStringList());
+        QCOMPARE(makeCatalogue("root", "", "wegwerf", user), QStringList());
         QCOMPARE(sql(testPort, "root", "", QString::fromLatin1(kCatalogueRows).arg("wegwerf")).out,
                  QStringLiteral("Der Hobbit / Regal / Drache,Zwerge\n"));
         QCOMPARE(script("testdb", {"stop", dir}, user, scriptsDir).code, 0);
