@@ -142,12 +142,11 @@ void Tfrm_db::btn_testClick(QObject*)
         db->db_open(AnsiString(edt_user->text()), AnsiString(edt_pwd->text()),
                     AnsiString(edt_server->text()), AnsiString());
         const String name = edt_schema->text();
-        const AnsiString schema(name);
         mem_db->clear();
-        // A schema needs a name, and one that survives the 8-bit code page of the tables:
-        // another would be created under a name of question marks.
-        if (name.isEmpty() || schema.toString() != name)
+        // A schema needs a name, and one that the 8-bit code page of the tables holds.
+        if (name.isEmpty() || !NotInCp1252(name).isEmpty())
             throw Exception(QStringLiteral("Kein gültiger Schemaname"));
+        const AnsiString schema(name);
         if (!db->exist_schema(schema) &&
             MessageDlg(QStringLiteral("Datanbank existiert nicht, soll sie angelegt werden?"),
                        mtConfirmation, {mbYes, mbNo}, 0) == mrYes) {

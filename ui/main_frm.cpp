@@ -468,6 +468,12 @@ void Tfrm_main::act_pdfExecute(QObject*)
 
 void Tfrm_main::AppException(QObject*, const Exception& E)
 {
+    // A text that the catalogue cannot hold was refused before anything happened: the user
+    // mends it, nothing failed.
+    if (dynamic_cast<const ECodePageError*>(&E)) {
+        MessageDlg(E.Message, mtError, {mbOK}, 0);
+        return;
+    }
     MessageDlg(
         AddSentence(E.Message, QStringLiteral(". Es ist ein schwerer Ausnahmefehler aufgetreten.")),
         mtError, {mbOK}, 0);
