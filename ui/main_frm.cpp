@@ -272,10 +272,21 @@ void Tfrm_main::FormCreate(QObject*)
     help_info.cbSize = 112;
 
     const String path = getpfad() + QStringLiteral("\\multimedia.dbs");
-    if (FileExists(path)) {
+    const String folder = logon_folder_fault(path);
+    if (!folder.isEmpty()) {
+        // Nothing to log on with: the list stays empty until "Datenbank" has logon data.
+        no_logon_ = true;
+        MessageDlg(folder, mtError, {mbOK}, 0);
+    } else if (FileExists(path)) {
         // It holds the password: whatever other accounts could do with it ends here.
         MakePrivate(path);
-        load_logon(*logon, path);
+        try {
+            load_logon(*logon, path);
+        } catch (const EFileError& e) {
+            no_logon_ = true;
+            MessageDlg(e.Message, mtError, {mbOK}, 0);
+            return;
+        }
         const AnsiString user = (*logon)[0];
         const AnsiString password = (*logon)[1];
         const AnsiString server = (*logon)[2];
@@ -294,7 +305,9 @@ void Tfrm_main::FormCreate(QObject*)
 void Tfrm_main::FormShow(QObject*)
 {
     try {
-        db_access->start_medlist();
+        // Without logon data no logon is tried: it would ask for the system user's account.
+        if (!no_logon_)
+            db_access->start_medlist();
         restore_state();
         rib_main->SetActivePage(rib_daten);
         ini_grid();
