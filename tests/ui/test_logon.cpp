@@ -312,6 +312,37 @@ private slots:
         QCOMPARE(ui::readLogon(), logonOf(catalogue->name()));
     }
 
+    // A password the catalogue's code page cannot hold is named in the result area and never
+    // sent with a "?" in its place: no logon, OK stays disabled, the file keeps its values.
+    void foreignPasswordRefused()
+    {
+        QStringList seen;
+        bool okEnabled = true;
+        DialogDriver driver;
+        driver.then([&](QWidget* w) {
+            auto* d = qobject_cast<Tfrm_db*>(w);
+            QVERIFY(d);
+            d->edt_pwd->setText(QString::fromUtf8("Łódź"));
+            DialogDriver::Type(d->edt_user, "root");
+            DialogDriver::Type(d->edt_server, "localhost");
+            DialogDriver::Type(d->edt_schema, QString::fromStdString(catalogue->name()));
+            QTest::mouseClick(d->btn_test, Qt::LeftButton);
+            seen = lines(*d);
+            okEnabled = d->btn_ok->isEnabled();
+            QTest::keyClick(d->edt_schema, Qt::Key_Escape);
+        });
+        frm->act_bank->trigger();
+        QCOMPARE(driver.Unexpected.join(","), QString());
+        QCOMPARE(seen.size(), 2);
+        QVERIFY2(
+            seen[0].startsWith(QString::fromUtf8("Das Feld „Passwort“ enthält Zeichen, die der "
+                                                 "Katalog nicht speichern kann: „Ł“, „ź“.")),
+            qPrintable(seen[0]));
+        QCOMPARE(seen[1], kFailure);
+        QVERIFY(!okEnabled);
+        QCOMPARE(ui::readLogon(), logonOf(catalogue->name()));
+    }
+
     void dialogLayout()
     {
         Tfrm_db d(frm.get());
