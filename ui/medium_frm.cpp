@@ -668,14 +668,14 @@ bool Tfrm_medium::check_input()
     const QScopedValueRollback<bool> busy(checking, true);
     // In the order of the pages and of their fields.
     const bool fields =
-        check_text(edt_name, edt_name->text(), "Titel") &&
-        check_text(edt_autor, edt_autor->text(), "Autor") &&
-        check_text(edt_jahr, edt_jahr->text(), "Jahr") && check_keywords() &&
+        check_text(edt_name, edt_name->text(), MediumField::titel) &&
+        check_text(edt_autor, edt_autor->text(), MediumField::autor) &&
+        check_text(edt_jahr, edt_jahr->text(), MediumField::jahr) && check_keywords() &&
         check_list(cbo_standort, "kein Standort", "einen Standort", "neuen Standort") &&
         check_list(cbo_typ, "kein Typ", "einen Typ", "neuen Typ") &&
         check_list(cbo_kategorie, "keine Kategorie", "eine Kategorie", "neue Kategorie") &&
-        check_text(edt_isbn, edt_isbn->text(), "ISBN-Nummer") &&
-        check_text(mem_beschrieb, mem_beschrieb->toPlainText(), "Beschreibung");
+        check_text(edt_isbn, edt_isbn->text(), MediumField::isbn) &&
+        check_text(mem_beschrieb, mem_beschrieb->toPlainText(), MediumField::beschreibung);
     return fields && check_loan();
 }
 
@@ -684,17 +684,17 @@ bool Tfrm_medium::check_input()
 bool Tfrm_medium::check_loan()
 {
     const QScopedValueRollback<bool> busy(checking, true);
-    if (!check_text(edt_auslei, edt_auslei->text(), "Ausgeliehen an"))
+    if (!check_text(edt_auslei, edt_auslei->text(), MediumField::ausgeliehen))
         return false;
     const String fault = period_fault();
     return fault.isEmpty() || refuse(edt_tage, fault);
 }
 
 // The text as the catalogue would store it; refused where it holds what the catalogue cannot.
-bool Tfrm_medium::check_text(QWidget* field, const String& text, const char* caption)
+bool Tfrm_medium::check_text(QWidget* field, const String& text, MediumField which)
 {
     try {
-        AnsiString(text, QString::fromUtf8(caption));
+        AnsiString(text, caption_of(which));
     } catch (const ECodePageError& e) {
         return refuse(field, e.Message);
     }
@@ -703,7 +703,7 @@ bool Tfrm_medium::check_text(QWidget* field, const String& text, const char* cap
 
 bool Tfrm_medium::check_keywords()
 {
-    if (!check_text(mem_stichwort, mem_stichwort->toPlainText(), "Stichworte"))
+    if (!check_text(mem_stichwort, mem_stichwort->toPlainText(), MediumField::stichworte))
         return false;
     try {
         check_keyword_lengths(keywords());
@@ -765,13 +765,13 @@ void Tfrm_medium::add_entry(
     QComboBox* list, std::vector<int>& keys,
     const std::function<int(Db_access&, const AnsiString&)>& put,
     const std::function<std::vector<AnsiString>(Db_access&, std::vector<int>&)>& read,
-    const char* caption, const String& message)
+    MediumField which, const String& message)
 {
     // A name that the catalogue cannot hold stays in the list's text for the user to mend.
-    if (!check_text(list, list->currentText(), caption))
+    if (!check_text(list, list->currentText(), which))
         return;
     auto db = std::make_unique<Db_access>();
-    const AnsiString text(list->currentText(), QString::fromUtf8(caption));
+    const AnsiString text(list->currentText(), caption_of(which));
     put(*db, text);
     db->db_stop();
     db->db_start();
@@ -797,15 +797,15 @@ void Tfrm_medium::btn_eingabe_ortClick(QObject*)
     add_entry(
         cbo_standort, standort_keys,
         [](Db_access& db, const AnsiString& t) { return db.put_ort(t); },
-        [](Db_access& db, std::vector<int>& k) { return db.get_standort(k); }, "Standort",
-        QStringLiteral("Standort wurde erfolgreich angefügt"));
+        [](Db_access& db, std::vector<int>& k) { return db.get_standort(k); },
+        MediumField::standort, QStringLiteral("Standort wurde erfolgreich angefügt"));
 }
 
 void Tfrm_medium::btn_eingabe_typClick(QObject*)
 {
     add_entry(
         cbo_typ, typ_keys, [](Db_access& db, const AnsiString& t) { return db.put_typ(t); },
-        [](Db_access& db, std::vector<int>& k) { return db.get_typ(k); }, "Typ",
+        [](Db_access& db, std::vector<int>& k) { return db.get_typ(k); }, MediumField::typ,
         QStringLiteral("Mediumtyp wurde erfolgreich angefügt"));
 }
 
@@ -814,8 +814,8 @@ void Tfrm_medium::btn_eingabe_katClick(QObject*)
     add_entry(
         cbo_kategorie, kategorie_keys,
         [](Db_access& db, const AnsiString& t) { return db.put_kat(t); },
-        [](Db_access& db, std::vector<int>& k) { return db.get_kategorie(k); }, "Kategorie",
-        QStringLiteral("Kategorie wurde erfolgreich angefügt"));
+        [](Db_access& db, std::vector<int>& k) { return db.get_kategorie(k); },
+        MediumField::kategorie, QStringLiteral("Kategorie wurde erfolgreich angefügt"));
 }
 
 void Tfrm_medium::set_period(int days)
@@ -869,10 +869,10 @@ void Tfrm_medium::btn_quitungClick(QObject*)
 
 void Tfrm_medium::read_data(Media& medium) const
 {
-    medium.set_titel(AnsiString(edt_name->text(), QStringLiteral("Titel")));
-    medium.set_autor(AnsiString(edt_autor->text(), QStringLiteral("Autor")));
-    medium.set_isbn(AnsiString(edt_isbn->text(), QStringLiteral("ISBN-Nummer")));
-    medium.set_jahr(AnsiString(edt_jahr->text(), QStringLiteral("Jahr")));
+    medium.set_titel(AnsiString(edt_name->text(), caption_of(MediumField::titel)));
+    medium.set_autor(AnsiString(edt_autor->text(), caption_of(MediumField::autor)));
+    medium.set_isbn(AnsiString(edt_isbn->text(), caption_of(MediumField::isbn)));
+    medium.set_jahr(AnsiString(edt_jahr->text(), caption_of(MediumField::jahr)));
     // Each list on its own: a list without a chosen entry keeps the loaded key.
     const int standortIndex = cbo_standort->currentIndex();
     if (standortIndex >= 0)
@@ -887,7 +887,7 @@ void Tfrm_medium::read_data(Media& medium) const
 
 void Tfrm_medium::read_loan(Media& medium) const
 {
-    medium.set_auslei(AnsiString(edt_auslei->text(), QStringLiteral("Ausgeliehen an")));
+    medium.set_auslei(AnsiString(edt_auslei->text(), caption_of(MediumField::ausgeliehen)));
     medium.set_datum(dat_datum->GetDate());
     medium.set_tage(StrToIntDef(edt_tage->text(), 0));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/rtl/ansistring.h"
+#include "store/db_access.h"
 #include "store/media.h"
 
 #include <QDialog>
@@ -159,7 +160,7 @@ private:
     bool check_loan();
     void read_data(Media& medium) const;
     void read_loan(Media& medium) const;
-    bool check_text(QWidget* field, const String& text, const char* caption);
+    bool check_text(QWidget* field, const String& text, MediumField which);
     bool check_keywords();
     bool check_list(QComboBox* list, const char* none, const char* one, const char* newOne);
     bool refuse(QWidget* field, const String& message);
@@ -167,7 +168,7 @@ private:
     add_entry(QComboBox* list, std::vector<int>& keys,
               const std::function<int(Db_access&, const AnsiString&)>& put,
               const std::function<std::vector<AnsiString>(Db_access&, std::vector<int>&)>& read,
-              const char* caption, const String& message);
+              MediumField which, const String& message);
 
     // While OK's checks run: the focus that they move is no leaving of the period field.
     bool checking = false;
