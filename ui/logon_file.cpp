@@ -36,6 +36,15 @@ void load_logon(TStringList& lines, const String& path)
     }
     if (count < 4)
         unreadable(path, QString::fromUtf8("Die Datei hat %1 statt vier Zeilen").arg(count));
+    // A file written with another editor may hold what the connection cannot send.
+    for (int i = 0; i < 4; ++i) {
+        const QStringList missing = NotInCp1252(lines[i]);
+        if (!missing.isEmpty())
+            unreadable(path, QString::fromUtf8("Zeile %1 enthält Zeichen, die nicht im "
+                                               "Zeichensatz Windows-1252 stehen: „%2“")
+                                 .arg(i + 1)
+                                 .arg(missing.join(QString::fromUtf8("“, „"))));
+    }
     // Without them the server would be asked for the account of the system's user, or for no
     // catalogue at all.
     if (lines[0].isEmpty())

@@ -299,6 +299,14 @@ private slots:
         QTest::newRow("no schema")
             << QByteArray("root\r\n\r\nlocalhost\r\n\r\n")
             << unusable(QString::fromUtf8("Zeile 4 (Datenbank) ist leer")) << false << "";
+        QTest::newRow("a password in UTF-8 beyond the code page")
+            << "\xEF\xBB\xBF"
+               "root\r\n\xC5\x81\xC3\xB3"
+               "d\xC5\xBA\r\nlocalhost\r\n" +
+                   schema + "\r\n"
+            << unusable(QString::fromUtf8("Zeile 2 enthält Zeichen, die nicht im Zeichensatz "
+                                          "Windows-1252 stehen: „Ł“, „ź“"))
+            << false << "";
         QTest::newRow("some other, big file")
             << QByteArray(100000, 'x')
             << unusable(QString::fromUtf8("Die Datei ist zu groß für eine Anmeldedatei")) << false
