@@ -6,6 +6,7 @@
 #include "platform/rtl/sysutils.h"
 #include "store/db_guard.h"
 #include "store/medium_db.h"
+#include "store/medium_fields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,6 +41,18 @@ void checkStoredDay(TDateTime date)
     stored.set_datum(DateOf(date));
 }
 
+// A period that gives no return date in the catalogue's range is refused before anything is
+// written.
+void checkPeriod(TDateTime date, int days)
+{
+    // A loan date beyond the calendar is refused as such where the loan is written.
+    if (std::trunc(date.Val) > EncodeDate(9999, 12, 31).Val)
+        return;
+    const String fault = loan_period_fault(date, days);
+    if (!fault.isEmpty())
+        throw Exception(fault);
+}
+
 // The one body of both forms of up_leihen.
 bool upLeihen(const char* sentence, int key, const AnsiString& borrower, TDateTime date, int days)
 {
@@ -48,6 +61,7 @@ bool upLeihen(const char* sentence, int key, const AnsiString& borrower, TDateTi
         sentence, [c] { c->BreakExec(); },
         [&] {
             checkStoredDay(date);
+            checkPeriod(date, days);
             c->ParamByName("name")->SetAsAnsiString(borrower);
             c->ParamByName("dat")->SetAsDate(date);
             c->ParamByName("tage")->SetAsInteger(days);
@@ -187,14 +201,6 @@ bool same(MediumField field, const Media& a, const Media& b)
     return false;
 }
 
-// The fields that each part of a save writes.
-const MediumField kDataFields[] = {
-    MediumField::titel,    MediumField::autor, MediumField::isbn,
-    MediumField::standort, MediumField::jahr,  MediumField::beschreibung,
-    MediumField::tage,     MediumField::typ,   MediumField::kategorie,
-};
-const MediumField kLoanFields[] = {MediumField::ausgeliehen, MediumField::datum, MediumField::tage};
-
 } // namespace
 
 void Db_access::put_medium(const Media& medium)
@@ -313,6 +319,7 @@ bool Db_access::up_medium(int key, const Media& medium)
     return guarded(
         ". Multimedia Eintrag kann nicht upgedatet werden", [c] { c->BreakExec(); },
         [&] {
+            checkPeriod(medium.get_datum(), medium.get_tage());
             c->ParamByName("key")->SetAsInteger(key);
             c->ParamByName("titel")->SetAsAnsiString(medium.get_titel());
             c->ParamByName("autor")->SetAsAnsiString(medium.get_autor());
@@ -391,17 +398,8 @@ std::vector<MediumField> Db_access::up_eintrag(int key, Media& seen, const Media
 
         // A field that this save writes and that another client changed meanwhile, to
         // something else than this save's value, would be lost without a word.
-        std::vector<MediumField> written;
-        if (data)
-            written.insert(written.end(), std::begin(kDataFields), std::end(kDataFields));
-        if (loan)
-            for (MediumField f : kLoanFields)
-                if (std::find(written.begin(), written.end(), f) == written.end())
-                    written.push_back(f);
-        if (keywords)
-            written.push_back(MediumField::stichworte);
         std::vector<MediumField> changed;
-        for (MediumField f : written)
+        for (MediumField f : fields_written(data, loan, keywords))
             if (!same(f, now, seen) && !same(f, now, edited))
                 changed.push_back(f);
         if (!changed.empty()) {

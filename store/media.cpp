@@ -2,7 +2,19 @@
 
 #include "platform/rtl/exception.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
+
+String loan_period_fault(TDateTime date, int days)
+{
+    const double last = EncodeDate(9999, 12, 31).Val - std::trunc(date.Val);
+    if (days >= 0 && days <= last)
+        return String();
+    return QString::fromUtf8("Als Ausleihfrist sind ganze Zahlen von 0 bis %1 Tage erlaubt, damit "
+                             "das Rückgabedatum spätestens auf den 31.12.9999 fällt.")
+        .arg(static_cast<long long>(std::max(0.0, last)));
+}
 
 Media::Media() : datum(StrToDateTime(QStringLiteral("01.01.2000"))) {}
 

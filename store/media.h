@@ -5,6 +5,10 @@
 
 #include <vector>
 
+// Why a loan period cannot be stored with that loan date: it is below 0, or the return date
+// (the loan date plus the period) would lie after 31.12.9999. Empty where it can.
+String loan_period_fault(TDateTime date, int days);
+
 // One catalogue entry while a command or a store operation works on it. A plain value:
 // copies share nothing. The checking setters raise Exception with a German message and
 // leave the member as it was.

@@ -1,5 +1,7 @@
 #include "store/medium_db.h"
 
+#include "store/code_page.h"
+
 String store::germanOrder(const String& column)
 {
     return QStringLiteral("convert(%1 using utf8mb4) collate utf8mb4_unicode_ci").arg(column);
@@ -22,6 +24,8 @@ void Tdat_medium::addLines(TStringList& sql, std::initializer_list<const char*> 
 
 Tdat_medium::Tdat_medium(TComponent* owner) : TDataModule(owner)
 {
+    // A text refused on its way to the catalogue is explained in the catalogue's words.
+    SetCodePageMessage(code_page_message);
     myt_typ = make<TMyTable>("myt_typ");
     myt_kategorie = make<TMyTable>("myt_kategorie");
     myds_typ = make<TMyDataSource>("myds_typ");

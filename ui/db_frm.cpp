@@ -138,28 +138,34 @@ void Tfrm_db::btn_testClick(QObject*)
 {
     auto db = std::make_unique<Db_access>();
     try {
+        // Refused before anything is tried: the server would be asked for another account.
+        const AnsiString user(edt_user->text(), QStringLiteral("Benutzer"));
+        const AnsiString password(edt_pwd->text(), QStringLiteral("Passwort"));
+        const AnsiString server(edt_server->text(), QStringLiteral("Server"));
         db->db_stop();
-        db->db_open(AnsiString(edt_user->text()), AnsiString(edt_pwd->text()),
-                    AnsiString(edt_server->text()), AnsiString());
+        db->db_open(user, password, server, AnsiString());
         const String name = edt_schema->text();
-        const AnsiString schema(name);
         mem_db->clear();
-        // A schema needs a name, and one that survives the 8-bit code page of the tables:
-        // another would be created under a name of question marks.
-        if (name.isEmpty() || schema.toString() != name)
+        // A schema needs a name, and one that the 8-bit code page of the tables holds.
+        if (name.isEmpty() || !NotInCp1252(name).isEmpty())
             throw Exception(QStringLiteral("Kein gültiger Schemaname"));
+        const AnsiString schema(name);
         if (!db->exist_schema(schema) &&
             MessageDlg(QStringLiteral("Datanbank existiert nicht, soll sie angelegt werden?"),
                        mtConfirmation, {mbYes, mbNo}, 0) == mrYes) {
             db->create_db(schema);
             db->db_stop();
-            db->db_open(AnsiString(edt_user->text()), AnsiString(edt_pwd->text()),
-                        AnsiString(edt_server->text()), schema);
+            db->db_open(user, password, server, schema);
         }
         const std::unique_ptr<TStringList> facts(db->get_system());
         mem_db->setPlainText(facts->lines().join(u'\n'));
         btn_ok->setEnabled(true);
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
+        // A field the catalogue's code page cannot hold is named, the server was not asked.
+        if (dynamic_cast<const ECodePageError*>(&e)) {
+            mem_db->clear();
+            mem_db->appendPlainText(e.Message);
+        }
         mem_db->appendPlainText(QString::fromUtf8("Anmeldung an die Datenbank ist nicht möglich!"));
         btn_ok->setEnabled(false);
     }

@@ -273,10 +273,21 @@ void Tfrm_main::FormCreate(QObject*)
     help_info.cbSize = 112;
 
     const String path = getpfad() + QStringLiteral("\\multimedia.dbs");
-    if (FileExists(path)) {
+    const String folder = logon_folder_fault(path);
+    if (!folder.isEmpty()) {
+        // Nothing to log on with: the list stays empty until "Datenbank" has logon data.
+        no_logon_ = true;
+        MessageDlg(folder, mtError, {mbOK}, 0);
+    } else if (FileExists(path)) {
         // It holds the password: whatever other accounts could do with it ends here.
         MakePrivate(path);
-        load_logon(*logon, path);
+        try {
+            load_logon(*logon, path);
+        } catch (const EFileError& e) {
+            no_logon_ = true;
+            MessageDlg(e.Message, mtError, {mbOK}, 0);
+            return;
+        }
         const AnsiString user = (*logon)[0];
         const AnsiString password = (*logon)[1];
         const AnsiString server = (*logon)[2];
@@ -295,7 +306,9 @@ void Tfrm_main::FormCreate(QObject*)
 void Tfrm_main::FormShow(QObject*)
 {
     try {
-        db_access->start_medlist();
+        // Without logon data no logon is tried: it would ask for the system user's account.
+        if (!no_logon_)
+            db_access->start_medlist();
         restore_state();
         rib_main->SetActivePage(rib_daten);
         ini_grid();
@@ -469,6 +482,12 @@ void Tfrm_main::act_pdfExecute(QObject*)
 
 void Tfrm_main::AppException(QObject*, const Exception& E)
 {
+    // A text that the catalogue cannot hold was refused before anything happened: the user
+    // mends it, nothing failed.
+    if (dynamic_cast<const ECodePageError*>(&E)) {
+        MessageDlg(E.Message, mtError, {mbOK}, 0);
+        return;
+    }
     MessageDlg(
         AddSentence(E.Message, QStringLiteral(". Es ist ein schwerer Ausnahmefehler aufgetreten.")),
         mtError, {mbOK}, 0);

@@ -172,6 +172,8 @@ private:
     bool taken_[11] = {};
     bool resized_[6] = {};
     bool handlers_installed_ = false;
+    // The logon file could not be used: nothing to log on with until "Datenbank" has run.
+    bool no_logon_ = false;
 };
 
 // The direction of the last sort, for the whole program.

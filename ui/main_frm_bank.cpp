@@ -46,19 +46,25 @@ void Tfrm_main::act_bankExecute(QObject*)
     auto dialog = std::make_unique<Tfrm_db>(this);
     auto logon = std::make_unique<TStringList>();
     const String path = getpfad() + QStringLiteral("\\multimedia.dbs");
+    const String folder = logon_folder_fault(path);
+    if (!folder.isEmpty()) {
+        // The logon data could not be saved there.
+        MessageDlg(folder, mtError, {mbOK}, 0);
+        return;
+    }
     const bool existed = FileExists(path);
     if (existed) {
         // A file that cannot be read is shown, and the dialog opens all the same with what
         // could be read, so that the user can mend it here.
         try {
             load_logon(*logon, path);
-            dialog->edt_user->setText((*logon)[0]);
-            dialog->edt_pwd->setText((*logon)[1]);
-            dialog->edt_server->setText((*logon)[2]);
-            dialog->edt_schema->setText((*logon)[3]);
-        } catch (const Exception& e) {
-            Application->HandleException(this, e);
+        } catch (const EFileError& e) {
+            MessageDlg(e.Message, mtError, {mbOK}, 0);
         }
+        QLineEdit* const fields[] = {dialog->edt_user, dialog->edt_pwd, dialog->edt_server,
+                                     dialog->edt_schema};
+        for (int i = 0; i < 4; ++i)
+            fields[i]->setText(i < logon->Count() ? (*logon)[i] : String());
     } else {
         MessageDlg(QStringLiteral("Datenbankdatei wird nicht gefunden!"), mtError, {mbOK}, 0);
     }
@@ -73,6 +79,7 @@ void Tfrm_main::act_bankExecute(QObject*)
     if (existed)
         db_access->db_stop();
     db_access->db_open((*logon)[0], (*logon)[1], (*logon)[2], (*logon)[3]);
+    no_logon_ = false;
     stab_kollektar->Panels(1)->SetText((*logon)[3]);
     // The list query that the show handler opened still holds the previous database's
     // result, which the fill would show; closed, it is run again on the new one.

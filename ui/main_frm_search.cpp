@@ -24,7 +24,7 @@ void Tfrm_main::act_suchenExecute(QObject*)
     const String pattern = InputBox(QStringLiteral("Suche einen Eintrag"),
                                     QStringLiteral("Suchbegriff"), QStringLiteral("%%"));
     db_access->get_medilist_such(ids, titles, authors, locations, types, categories,
-                                 AnsiString(pattern));
+                                 AnsiString(pattern, QStringLiteral("Suchbegriff")));
     show_result(ids, titles, authors, locations, types, categories);
 }
 
@@ -39,6 +39,6 @@ void Tfrm_main::act_worte_suchExecute(QObject*)
     const String pattern = InputBox(QStringLiteral("Durchsuche die Stichworte"),
                                     QStringLiteral("Suchbegriff"), QStringLiteral("%%"));
     db_access->get_stichwort_such(ids, titles, authors, locations, types, categories,
-                                  AnsiString(pattern));
+                                  AnsiString(pattern, QStringLiteral("Suchbegriff")));
     show_result(ids, titles, authors, locations, types, categories);
 }

@@ -20,6 +20,8 @@ const char* const kStateKey = "\\Software\\vantoria\\multimedia";
 const char* const kShellFolders =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 const int kDefaultWidths[6] = {30, 250, 150, 250, 50, 70};
+// The narrowest stored column width that is taken as it stands.
+const int kNarrowest = 10;
 // 1 when the window was maximised at the close; the four values above hold its normal frame.
 // Copies that do not know it leave it alone.
 const char* const kMaximized = "maximized";
@@ -119,7 +121,10 @@ void Tfrm_main::restore_state()
         if (start_maximized_)
             maximize_once_framed();
         for (int i = 0; i < 6; ++i) {
-            column_width[i] = reg->ReadInteger(columnName(i));
+            // A column narrower than that could no longer be found and widened: it comes back
+            // at its first width, and is stored so at the close.
+            const int width = reg->ReadInteger(columnName(i));
+            column_width[i] = width < kNarrowest ? kDefaultWidths[i] : width;
             taken_[4 + i] = true;
         }
     } else {

@@ -9,6 +9,8 @@
 #include "platform/vcl/labelededit.h"
 #include "store/db_access.h"
 #include "store/keywords.h"
+#include "store/media.h"
+#include "store/medium_fields.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -107,29 +109,29 @@ QPlainTextEdit* memo(QWidget* parent)
 // The sentence of the period field, after the reason why the period cannot be used.
 const char* const kOnlyWhole = ". Es werden nur ganze Zahlen erlaubt";
 
-// A character as a message names it: in quotes, or by its code where it shows no glyph of its
-// own (a space, a control or format character, a combining mark).
-String named(const String& character)
+// The key that belongs to the chosen entry of a selection list.
+int key_at(const std::vector<int>& keys, int index)
 {
-    const char32_t code = character.size() == 2 ? QChar::surrogateToUcs4(character[0], character[1])
-                                                : character[0].unicode();
-    switch (QChar::category(code)) {
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
-    case QChar::Separator_Space:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-    case QChar::Other_Control:
-    case QChar::Other_Format:
-    case QChar::Other_Surrogate:
-    case QChar::Other_PrivateUse:
-    case QChar::Other_NotAssigned:
-        return QStringLiteral("U+%1").arg(
-            QString::number(code, 16).toUpper().rightJustified(4, u'0'));
-    default:
-        return QString::fromUtf8("„") + character + QString::fromUtf8("“");
-    }
+    if (index < 0 || index >= static_cast<int>(keys.size()))
+        throw Exception(QString::fromUtf8("Kein Eintrag in der Auswahlliste gewählt"));
+    return keys[static_cast<std::size_t>(index)];
+}
+
+// Another computer changed the medium while the editor was open: the user decides whether
+// the editor's version replaces those changes.
+bool overwrite(int key, const std::vector<MediumField>& changed)
+{
+    QStringList names;
+    for (MediumField field : changed)
+        names << caption_of(field);
+    const String question =
+        QString::fromUtf8("Das Medium mit Schlüssel ") + IntToStr(key) +
+        QString::fromUtf8(" wurde inzwischen an einem anderen PC geändert: ") +
+        names.join(QStringLiteral(", ")) +
+        QString::fromUtf8(".\n\nSoll Ihre Fassung trotzdem gespeichert werden? „Ja“ "
+                          "überschreibt diese Änderungen des anderen PCs; „Nein“ speichert "
+                          "nichts und lässt Ihre Eingaben im Fenster stehen.");
+    return MessageDlg(question, mtConfirmation, {mbYes, mbNo}, 0) == mrYes;
 }
 
 void fill(QComboBox* list, const std::vector<AnsiString>& names)
@@ -426,10 +428,12 @@ void Tfrm_medium::start_in()
         if (list->count() > 0)
             list->setCurrentIndex(0);
     start_update();
+    new_mode = true;
 }
 
 void Tfrm_medium::start_update()
 {
+    new_mode = false;
     edt_name->clear();
     edt_autor->clear();
     edt_jahr->clear();
@@ -617,11 +621,14 @@ void Tfrm_medium::check_left_period()
         check_period();
 }
 
-// The return date: the loan date plus the period. Raises where the period is no whole number
-// or the return date lies beyond what the date field takes.
+// The return date: the loan date plus the period. Raises EConvertError where the period is no
+// whole number, and Exception where it is outside what the catalogue takes.
 void Tfrm_medium::compute_return()
 {
     const int days = StrToInt(edt_tage->text());
+    const String fault = loan_period_fault(dat_datum->GetDate(), days);
+    if (!fault.isEmpty())
+        throw Exception(fault);
     dat_ende->SetDate(TDateTime(dat_datum->GetDate().Val + days));
 }
 
@@ -632,9 +639,12 @@ String Tfrm_medium::period_fault()
 {
     try {
         compute_return();
-    } catch (const Exception& e) {
+    } catch (const EConvertError& e) {
         if (!edt_tage->isReadOnly())
             return e.Message + QString::fromUtf8(kOnlyWhole);
+    } catch (const Exception& e) {
+        if (!edt_tage->isReadOnly())
+            return e.Message;
     }
     return String();
 }
@@ -658,46 +668,42 @@ bool Tfrm_medium::check_input()
     const QScopedValueRollback<bool> busy(checking, true);
     // In the order of the pages and of their fields.
     const bool fields =
-        check_text(edt_name, edt_name->text(), "Titel") &&
-        check_text(edt_autor, edt_autor->text(), "Autor") &&
-        check_text(edt_jahr, edt_jahr->text(), "Jahr") && check_keywords() &&
+        check_text(edt_name, edt_name->text(), MediumField::titel) &&
+        check_text(edt_autor, edt_autor->text(), MediumField::autor) &&
+        check_text(edt_jahr, edt_jahr->text(), MediumField::jahr) && check_keywords() &&
         check_list(cbo_standort, "kein Standort", "einen Standort", "neuen Standort") &&
         check_list(cbo_typ, "kein Typ", "einen Typ", "neuen Typ") &&
         check_list(cbo_kategorie, "keine Kategorie", "eine Kategorie", "neue Kategorie") &&
-        check_text(edt_isbn, edt_isbn->text(), "ISBN-Nummer") &&
-        check_text(mem_beschrieb, mem_beschrieb->toPlainText(), "Beschreibung") &&
-        check_text(edt_auslei, edt_auslei->text(), "Ausgeliehen an");
-    if (!fields)
+        check_text(edt_isbn, edt_isbn->text(), MediumField::isbn) &&
+        check_text(mem_beschrieb, mem_beschrieb->toPlainText(), MediumField::beschreibung);
+    return fields && check_loan();
+}
+
+// The loan fields, as OK and the receipt check them: the borrower, and the period from the
+// loan date.
+bool Tfrm_medium::check_loan()
+{
+    const QScopedValueRollback<bool> busy(checking, true);
+    if (!check_text(edt_auslei, edt_auslei->text(), MediumField::ausgeliehen))
         return false;
     const String fault = period_fault();
     return fault.isEmpty() || refuse(edt_tage, fault);
 }
 
-// Characters beyond code page 1252 would be stored as question marks.
-bool Tfrm_medium::check_text(QWidget* field, const String& text, const char* caption)
+// The text as the catalogue would store it; refused where it holds what the catalogue cannot.
+bool Tfrm_medium::check_text(QWidget* field, const String& text, MediumField which)
 {
-    const QStringList missing = NotInCp1252(text);
-    if (missing.isEmpty())
-        return true;
-    // A pasted text in another script would fill the box: the first few stand for the rest.
-    const int shown = 10;
-    QStringList names;
-    for (const String& character : missing.mid(0, shown))
-        names << named(character);
-    String list = names.join(QStringLiteral(", "));
-    if (missing.size() > shown)
-        list += QStringLiteral(" und weitere");
-    return refuse(field, QString::fromUtf8("Das Feld „%1“ enthält Zeichen, die der Katalog nicht "
-                                           "speichern kann: %2. Der Katalog speichert nur die "
-                                           "Zeichen westeuropäischer Sprachen (Zeichensatz "
-                                           "Windows-1252); bitte entfernen oder ersetzen Sie "
-                                           "diese Zeichen.")
-                             .arg(QString::fromUtf8(caption), list));
+    try {
+        AnsiString(text, caption_of(which));
+    } catch (const ECodePageError& e) {
+        return refuse(field, e.Message);
+    }
+    return true;
 }
 
 bool Tfrm_medium::check_keywords()
 {
-    if (!check_text(mem_stichwort, mem_stichwort->toPlainText(), "Stichworte"))
+    if (!check_text(mem_stichwort, mem_stichwort->toPlainText(), MediumField::stichworte))
         return false;
     try {
         check_keyword_lengths(keywords());
@@ -759,10 +765,13 @@ void Tfrm_medium::add_entry(
     QComboBox* list, std::vector<int>& keys,
     const std::function<int(Db_access&, const AnsiString&)>& put,
     const std::function<std::vector<AnsiString>(Db_access&, std::vector<int>&)>& read,
-    const String& message)
+    MediumField which, const String& message)
 {
+    // A name that the catalogue cannot hold stays in the list's text for the user to mend.
+    if (!check_text(list, list->currentText(), which))
+        return;
     auto db = std::make_unique<Db_access>();
-    const AnsiString text(list->currentText());
+    const AnsiString text(list->currentText(), caption_of(which));
     put(*db, text);
     db->db_stop();
     db->db_start();
@@ -789,14 +798,14 @@ void Tfrm_medium::btn_eingabe_ortClick(QObject*)
         cbo_standort, standort_keys,
         [](Db_access& db, const AnsiString& t) { return db.put_ort(t); },
         [](Db_access& db, std::vector<int>& k) { return db.get_standort(k); },
-        QStringLiteral("Standort wurde erfolgreich angefügt"));
+        MediumField::standort, QStringLiteral("Standort wurde erfolgreich angefügt"));
 }
 
 void Tfrm_medium::btn_eingabe_typClick(QObject*)
 {
     add_entry(
         cbo_typ, typ_keys, [](Db_access& db, const AnsiString& t) { return db.put_typ(t); },
-        [](Db_access& db, std::vector<int>& k) { return db.get_typ(k); },
+        [](Db_access& db, std::vector<int>& k) { return db.get_typ(k); }, MediumField::typ,
         QStringLiteral("Mediumtyp wurde erfolgreich angefügt"));
 }
 
@@ -806,7 +815,7 @@ void Tfrm_medium::btn_eingabe_katClick(QObject*)
         cbo_kategorie, kategorie_keys,
         [](Db_access& db, const AnsiString& t) { return db.put_kat(t); },
         [](Db_access& db, std::vector<int>& k) { return db.get_kategorie(k); },
-        QStringLiteral("Kategorie wurde erfolgreich angefügt"));
+        MediumField::kategorie, QStringLiteral("Kategorie wurde erfolgreich angefügt"));
 }
 
 void Tfrm_medium::set_period(int days)
@@ -842,11 +851,97 @@ void Tfrm_medium::btn_heuteClick(QObject*)
 
 void Tfrm_medium::btn_quitungClick(QObject*)
 {
-    auto db = std::make_unique<Db_access>();
     const int key = StrToIntDef(edt_pk->text(), 0);
     if (key == 0)
         throw Exception(QString::fromUtf8("Daten müssen zuerst gespeichert werden"));
-    db->up_leihen(key, AnsiString(edt_auslei->text()), dat_datum->GetDate(),
-                  StrToIntDef(edt_tage->text(), 0));
-    db->print_quitung(key);
+    // The loan as OK would store it, or nothing.
+    if (!check_loan())
+        return;
+    Edit edit;
+    edit.medium = loaded;
+    read_loan(edit.medium);
+    edit.loan = true;
+    store(key, edit);
+    // Stored by this computer: a later OK does not take it for another's change.
+    read_loan(loaded);
+    Db_access().print_quitung(key);
+}
+
+void Tfrm_medium::read_data(Media& medium) const
+{
+    medium.set_titel(AnsiString(edt_name->text(), caption_of(MediumField::titel)));
+    medium.set_autor(AnsiString(edt_autor->text(), caption_of(MediumField::autor)));
+    medium.set_isbn(AnsiString(edt_isbn->text(), caption_of(MediumField::isbn)));
+    medium.set_jahr(AnsiString(edt_jahr->text(), caption_of(MediumField::jahr)));
+    // Each list on its own: a list without a chosen entry keeps the loaded key.
+    const int standortIndex = cbo_standort->currentIndex();
+    if (standortIndex >= 0)
+        medium.set_ortfk(key_at(standort_keys, standortIndex));
+    const int typIndex = cbo_typ->currentIndex();
+    if (typIndex >= 0)
+        medium.set_typfk(key_at(typ_keys, typIndex));
+    const int kategorieIndex = cbo_kategorie->currentIndex();
+    if (kategorieIndex >= 0)
+        medium.set_kategoriefk(key_at(kategorie_keys, kategorieIndex));
+}
+
+void Tfrm_medium::read_loan(Media& medium) const
+{
+    medium.set_auslei(AnsiString(edt_auslei->text(), caption_of(MediumField::ausgeliehen)));
+    medium.set_datum(dat_datum->GetDate());
+    medium.set_tage(StrToIntDef(edt_tage->text(), 0));
+}
+
+Tfrm_medium::Edit Tfrm_medium::edited() const
+{
+    Edit edit;
+    Media& medium = edit.medium;
+    if (new_mode) {
+        // All of it: each list must have its entry chosen.
+        key_at(typ_keys, cbo_typ->currentIndex());
+        key_at(kategorie_keys, cbo_kategorie->currentIndex());
+        key_at(standort_keys, cbo_standort->currentIndex());
+        read_data(medium);
+        medium.set_beschrieb(lines_of(mem_beschrieb));
+        medium.set_stichworte(keywords());
+        edit.data = true;
+        edit.keywords = true;
+        return edit;
+    }
+    // The groups of the flags, each over the medium as it was loaded.
+    medium = loaded;
+    if (data_changed) {
+        read_data(medium);
+        std::vector<AnsiString> description = lines_of(mem_beschrieb);
+        for (AnsiString& line : description)
+            line = TrimRight(line);
+        medium.set_beschrieb(description);
+        medium.set_tage(StrToIntDef(edt_tage->text(), 0));
+    }
+    if (loan_changed)
+        read_loan(medium);
+    if (keywords_changed)
+        medium.set_stichworte(keywords());
+    edit.data = data_changed;
+    edit.loan = loan_changed;
+    edit.keywords = keywords_changed;
+    return edit;
+}
+
+void Tfrm_medium::store(int key, const Edit& edit)
+{
+    if (!edit.data && !edit.loan && !edit.keywords)
+        return;
+    Db_access db;
+    // What the user saw: the medium as loaded, and after "Ja" what the question named.
+    Media seen = loaded;
+    for (;;) {
+        const std::vector<MediumField> changed =
+            db.up_eintrag(key, seen, edit.medium, edit.data, edit.loan, edit.keywords);
+        if (changed.empty())
+            return;
+        // "Nein": nothing is stored, and the editor stays as it is.
+        if (!overwrite(key, changed))
+            throw EAbort();
+    }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/rtl/ansistring.h"
+#include "store/db_access.h"
+#include "store/media.h"
 
 #include <QDialog>
 
@@ -21,9 +23,9 @@ class TLabeledEdit;
 std::vector<AnsiString> lines_of(const QPlainTextEdit* memo);
 
 // The media editor: collects one medium's main data, description, keywords and loan. Its
-// creator puts it into new or edit mode, fills the fields in edit mode, shows it modally and
-// after mrOk reads the fields, the three change flags and the key lists. Only the creation
-// (filling the selection lists), the add-entry buttons and the receipt button call the store.
+// creator puts it into new or edit mode, fills the fields and `loaded` in edit mode, and
+// stores what edited() hands out in on_save. The creation (filling the selection lists), the
+// add-entry buttons and the receipt button call the store themselves.
 class Tfrm_medium : public QDialog {
     Q_OBJECT
 public:
@@ -75,6 +77,16 @@ public:
     // The user went into the borrower field or the loan date; the focus that showing their
     // page hands to the borrower field does not count.
     bool loan_changed = false;
+    // The medium as the user saw it when the editor opened, in edit mode; its loan is the one
+    // that the receipt stored since, which is this computer's change and no other's.
+    Media loaded;
+    // What OK stores: the medium and the groups of it that go to the catalogue.
+    struct Edit {
+        Media medium;
+        bool data = false;
+        bool loan = false;
+        bool keywords = false;
+    };
     // Keys parallel to the entries of cbo_typ, cbo_kategorie and cbo_standort.
     std::vector<int> typ_keys;
     std::vector<int> kategorie_keys;
@@ -99,6 +111,13 @@ public:
     bool check_input();
     // The keyword set of the keyword field, as OK stores it.
     std::vector<AnsiString> keywords() const;
+    // The edited medium with the groups that changed: in new mode all of it; in edit mode the
+    // loaded medium with each group whose flag is set read from the fields. Raises where a
+    // field cannot be read (check_input refuses such input first).
+    Edit edited() const;
+    // Writes the edit's groups over the stored medium `key` in one operation. Where another
+    // computer changed what it writes, asks first; "Nein" stores nothing and raises EAbort.
+    void store(int key, const Edit& edit);
 
     void reject() override;
 
@@ -138,7 +157,10 @@ private:
     void compute_return();
     String period_fault();
     bool check_period();
-    bool check_text(QWidget* field, const String& text, const char* caption);
+    bool check_loan();
+    void read_data(Media& medium) const;
+    void read_loan(Media& medium) const;
+    bool check_text(QWidget* field, const String& text, MediumField which);
     bool check_keywords();
     bool check_list(QComboBox* list, const char* none, const char* one, const char* newOne);
     bool refuse(QWidget* field, const String& message);
@@ -146,8 +168,10 @@ private:
     add_entry(QComboBox* list, std::vector<int>& keys,
               const std::function<int(Db_access&, const AnsiString&)>& put,
               const std::function<std::vector<AnsiString>(Db_access&, std::vector<int>&)>& read,
-              const String& message);
+              MediumField which, const String& message);
 
     // While OK's checks run: the focus that they move is no leaving of the period field.
     bool checking = false;
+    // start_in was called.
+    bool new_mode = false;
 };

@@ -1,5 +1,7 @@
 #include "platform/rtl/ansistring.h"
 
+#include "platform/rtl/exception.h"
+
 #include <cstdint>
 #include <cstring>
 #include <unordered_set>
@@ -45,7 +47,25 @@ char32_t nextCharacter(const char16_t*& p, const char16_t* end)
     return code;
 }
 
+String plainMessage(const String& field, const QStringList& characters)
+{
+    return QString::fromUtf8("„%1“: die Zeichen %2 können nicht gespeichert werden")
+        .arg(field, characters.join(QStringLiteral(", ")));
+}
+
+CodePageMessage codePageMessage = plainMessage;
+
 } // namespace
+
+void SetCodePageMessage(CodePageMessage message)
+{
+    codePageMessage = message ? message : plainMessage;
+}
+
+ECodePageError::ECodePageError(const String& field, const QStringList& characters)
+    : Exception(codePageMessage(field, characters)), Field(field), Characters(characters)
+{
+}
 
 bool unicodeToCp1252(char32_t code, unsigned char& byte)
 {
@@ -53,6 +73,8 @@ bool unicodeToCp1252(char32_t code, unsigned char& byte)
         byte = static_cast<unsigned char>(code);
         return true;
     }
+    if (code < 0xA0)
+        return false;
     for (int i = 0; i < 32; ++i) {
         if (kHigh[i] == code) {
             byte = static_cast<unsigned char>(0x80 + i);
@@ -68,17 +90,40 @@ AnsiString::AnsiString(const char* bytes, std::size_t length) : bytes_(bytes, le
 
 AnsiString::AnsiString(std::string bytes) : bytes_(std::move(bytes)) {}
 
-AnsiString::AnsiString(const String& text)
+AnsiString::AnsiString(const String& text) : AnsiString(text, String()) {}
+
+AnsiString::AnsiString(const String& text, const String& field)
 {
     bytes_.reserve(static_cast<std::size_t>(text.size()));
     const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
     const char16_t* end = p + text.size();
     while (p < end) {
-        // A surrogate pair is one character and becomes one '?'.
         const char32_t code = nextCharacter(p, end);
         unsigned char byte;
-        bytes_.push_back(unicodeToCp1252(code, byte) ? static_cast<char>(byte) : '?');
+        if (!unicodeToCp1252(code, byte))
+            throw ECodePageError(field, NotInCp1252(text));
+        bytes_.push_back(static_cast<char>(byte));
     }
+}
+
+AnsiString Cp1252Bytes(const String& text)
+{
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(text.size()));
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    const char16_t* end = p + text.size();
+    while (p < end) {
+        const char32_t code = nextCharacter(p, end);
+        unsigned char byte;
+        // The controls that the five unassigned bytes read as go back to those bytes.
+        if (unicodeToCp1252(code, byte))
+            bytes.push_back(static_cast<char>(byte));
+        else if (code == 0x81 || code == 0x8D || code == 0x8F || code == 0x90 || code == 0x9D)
+            bytes.push_back(static_cast<char>(code));
+        else
+            throw ECodePageError(String(), NotInCp1252(text));
+    }
+    return AnsiString(std::move(bytes));
 }
 
 QStringList NotInCp1252(const String& text)

@@ -12,6 +12,17 @@ public:
     String Message;
 };
 
+// A text holding characters that code page 1252 cannot hold, refused before it goes anywhere.
+// Field names where the text was to go, as its window shows it (empty where nobody said);
+// Characters lists the characters, each once, in the order of the text.
+class ECodePageError : public Exception {
+public:
+    ECodePageError(const String& field, const QStringList& characters);
+
+    String Field;
+    QStringList Characters;
+};
+
 // A text that is not the number or date it should be.
 class EConvertError : public Exception {
 public:

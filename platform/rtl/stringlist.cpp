@@ -274,7 +274,7 @@ void TStringList::LoadFromFile(const String& fileName)
 void TStringList::SaveToStream(TMemoryStream& stream) const
 {
     for (const String& line : lines()) {
-        const AnsiString bytes(line);
+        const AnsiString bytes = Cp1252Bytes(line);
         stream.Write(bytes.data(), static_cast<std::size_t>(bytes.Length()));
         stream.Write("\r\n", 2);
     }

@@ -216,9 +216,11 @@ void TDataLink::Post()
     if (State() != dsEdit && State() != dsInsert)
         return;
     emit updateData();
+    // Every value is converted before anything is written: one that the table cannot hold
+    // refuses the post, named by its column, and the row stays in its edit as typed.
     TMyValues values;
     for (const auto& [field, text] : edits_)
-        values.emplace_back(FieldName(field), TMyValue(AnsiString(text)));
+        values.emplace_back(FieldName(field), TMyValue(AnsiString(text, FieldName(field))));
     if (state_ == dsEdit) {
         const int row = row_;
         table_->UpdateRow(row, values);

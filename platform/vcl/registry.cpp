@@ -1,6 +1,7 @@
 #include "platform/vcl/registry.h"
 
 #include "platform/rtl/fileutil.h"
+#include "platform/vcl/dialogs.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -29,6 +30,23 @@ String escapeName(const String& name)
     return out;
 }
 
+// A settings file that cannot be read goes aside under a name of its own, and the user is
+// told once; the settings start again from their defaults. False where it could not be moved.
+bool setAside(const QString& file)
+{
+    QString aside = file + QStringLiteral(".unlesbar");
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = file + QStringLiteral(".unlesbar%1").arg(n);
+    if (!QFile::rename(file, aside))
+        return false;
+    MessageDlg(QString::fromUtf8("Die Einstellungsdatei \"%1\" konnte nicht gelesen werden. Sie "
+                                 "wurde in \"%2\" umbenannt; das Programm beginnt mit den "
+                                 "voreingestellten Einstellungen (Fenstergröße, Spaltenbreiten).")
+                   .arg(file, aside),
+               mtWarning, {mbOK}, 0);
+    return true;
+}
+
 } // namespace
 
 String TRegistry::FileName()
@@ -45,6 +63,12 @@ TRegistry::TRegistry()
     ForceDirectories(QFileInfo(file).absolutePath());
     MakePrivate(file);
     settings_ = std::make_unique<QSettings>(file, QSettings::IniFormat);
+    if (settings_->status() != QSettings::NoError) {
+        settings_.reset();
+        if (setAside(file))
+            MakePrivate(file);
+        settings_ = std::make_unique<QSettings>(file, QSettings::IniFormat);
+    }
 }
 
 TRegistry::~TRegistry()

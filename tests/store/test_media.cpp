@@ -192,18 +192,13 @@ private slots:
         QTest::newRow("titel 101 two-byte sequences")
             << "titel" << bytes(ae.repeated(101)) << ae.repeated(101) << kTitel;
 
-        // From UTF-16: an umlaut or the euro sign is one byte, a character outside the code
-        // page becomes one '?'.
+        // From UTF-16: an umlaut or the euro sign is one byte.
         const QString umlauts = QString(199, QChar(0xE4)) + QChar(0x20AC);
         QTest::newRow("titel 200 code page characters")
             << "titel" << AnsiString(umlauts) << (QByteArray(199, '\xE4') + '\x80') << "";
         QTest::newRow("titel 201 code page characters")
             << "titel" << AnsiString(umlauts + QChar(0xFC))
             << (QByteArray(199, '\xE4') + "\x80\xFC") << kTitel;
-        QTest::newRow("titel 200 characters outside the code page")
-            << "titel" << AnsiString(QString(200, QChar(0x4E2D))) << QByteArray(200, '?') << "";
-        QTest::newRow("titel 201 characters outside the code page")
-            << "titel" << AnsiString(QString(201, QChar(0x4E2D))) << QByteArray(201, '?') << kTitel;
     }
     void lengthRules()
     {

@@ -626,6 +626,52 @@ private slots:
         QVERIFY(queriesClosed());
     }
 
+    // A period below 0, or one that puts the return date after 31.12.9999, is refused by every
+    // save that writes the period, with the periods allowed, before anything is written; the
+    // last allowed day is stored.
+    void periodRange_data()
+    {
+        QTest::addColumn<int>("days");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("-1") << -1 << false;
+        QTest::newRow("0") << 0 << true;
+        QTest::newRow("up to 31.12.9999") << 2914565 << true;
+        QTest::newRow("one day more") << 2914566 << false;
+    }
+    void periodRange()
+    {
+        QFETCH(int, days);
+        QFETCH(bool, stored);
+        Catalogue cat("period_range");
+        Direct& sql = cat.sql();
+        seed(sql);
+        Db_access db;
+        const std::string all = "select titel, ausgeliehen, tage from medium";
+        const auto before = sql.rows(all);
+        const QString allowed = QString::fromUtf8(
+            "Als Ausleihfrist sind ganze Zahlen von 0 bis 2914565 Tage erlaubt, damit das "
+            "Rückgabedatum spätestens auf den 31.12.9999 fällt.");
+        Media seen = db.get_medium(1);
+        seen.set_datum(EncodeDate(2020, 3, 10));
+        Media edited = seen;
+        edited.set_titel("Neu");
+        edited.set_auslei("Bernd");
+        edited.set_tage(days);
+        for (const bool loan : {false, true}) {
+            const QString failure = failureOf([&] {
+                Media baseline = db.get_medium(1);
+                db.up_eintrag(1, baseline, edited, !loan, loan, false);
+            });
+            if (stored) {
+                QCOMPARE(failure, QStringLiteral("<no error>"));
+                QCOMPARE(sql.rows(all)[0][2], std::to_string(days));
+            } else {
+                QVERIFY2(failure.startsWith(allowed), qPrintable(failure));
+                QCOMPARE(sql.rows(all), before);
+            }
+        }
+    }
+
     void deleteMedium()
     {
         Catalogue cat("delete");

@@ -218,11 +218,23 @@ private slots:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("error");
         QTest::addColumn<QStringList>("fields"); // user, password, server, schema
+        // Named with the file and what to do.
+        const auto unusable = [](const QString& reason) {
+            return "Cannot read file \"" + ui::logonPath() + "\". " + reason +
+                   QString::fromUtf8(": die Anmeldedaten unter „Datenbank“ neu eingeben und mit "
+                                     "OK speichern");
+        };
         QTest::newRow("three lines")
-            << QByteArray("root\r\n\r\nlocalhost\r\n") << "List index out of bounds (3)"
+            << QByteArray("root\r\n\r\nlocalhost\r\n")
+            << unusable(QString::fromUtf8("Die Datei hat 3 statt vier Zeilen"))
             << QStringList{"root", "", "localhost", ""};
-        QTest::newRow("empty") << QByteArray() << "List index out of bounds (0)"
+        QTest::newRow("empty") << QByteArray()
+                               << unusable(QString::fromUtf8("Die Datei hat 0 statt vier Zeilen"))
                                << QStringList{"", "", "", ""};
+        QTest::newRow("no user name")
+            << QByteArray("\r\ngeheim\r\nlocalhost\r\nkt_k\r\n")
+            << unusable(QString::fromUtf8("Zeile 1 (Benutzername) ist leer"))
+            << QStringList{"", "geheim", "localhost", "kt_k"};
         // A NUL would cut the value; the file counts as unreadable and nothing is taken from it.
         const QByteArrayList lines = {"root", "", "localhost", "kt_k"};
         for (int i = 0; i < 4; ++i) {
@@ -230,10 +242,7 @@ private slots:
             withNul[i] += QByteArray("\0at1", 4);
             QTest::addRow("a NUL in line %d", i + 1)
                 << withNul.join("\r\n") + "\r\n"
-                << "Cannot read file \"" + frm->getpfad() + "\\multimedia.dbs\". " +
-                       QString::fromUtf8("Zeile %1 enthält ein Nullzeichen: die Anmeldedaten unter "
-                                         "„Datenbank“ neu eingeben und mit OK speichern")
-                           .arg(i + 1)
+                << unusable(QString::fromUtf8("Zeile %1 enthält ein Nullzeichen").arg(i + 1))
                 << QStringList{"", "", "", ""};
         }
     }
@@ -256,7 +265,7 @@ private slots:
         });
         frm->act_bank->trigger();
         QCOMPARE(driver.Unexpected.join(","), QString());
-        QCOMPARE(boxes, QStringList{error + ". Es ist ein schwerer Ausnahmefehler aufgetreten."});
+        QCOMPARE(boxes, QStringList{error});
         QCOMPARE(seen, fields);
         QCOMPARE(ui::readLogon(), logonOf(catalogue->name())); // mended
     }
@@ -300,6 +309,37 @@ private slots:
         QCOMPARE(seen, QStringList{kFailure});
         QVERIFY(!okEnabled);
         QCOMPARE(schemata(), std::string("0"));
+        QCOMPARE(ui::readLogon(), logonOf(catalogue->name()));
+    }
+
+    // A password the catalogue's code page cannot hold is named in the result area and never
+    // sent with a "?" in its place: no logon, OK stays disabled, the file keeps its values.
+    void foreignPasswordRefused()
+    {
+        QStringList seen;
+        bool okEnabled = true;
+        DialogDriver driver;
+        driver.then([&](QWidget* w) {
+            auto* d = qobject_cast<Tfrm_db*>(w);
+            QVERIFY(d);
+            d->edt_pwd->setText(QString::fromUtf8("Łódź"));
+            DialogDriver::Type(d->edt_user, "root");
+            DialogDriver::Type(d->edt_server, "localhost");
+            DialogDriver::Type(d->edt_schema, QString::fromStdString(catalogue->name()));
+            QTest::mouseClick(d->btn_test, Qt::LeftButton);
+            seen = lines(*d);
+            okEnabled = d->btn_ok->isEnabled();
+            QTest::keyClick(d->edt_schema, Qt::Key_Escape);
+        });
+        frm->act_bank->trigger();
+        QCOMPARE(driver.Unexpected.join(","), QString());
+        QCOMPARE(seen.size(), 2);
+        QVERIFY2(
+            seen[0].startsWith(QString::fromUtf8("Das Feld „Passwort“ enthält Zeichen, die der "
+                                                 "Katalog nicht speichern kann: „Ł“, „ź“.")),
+            qPrintable(seen[0]));
+        QCOMPARE(seen[1], kFailure);
+        QVERIFY(!okEnabled);
         QCOMPARE(ui::readLogon(), logonOf(catalogue->name()));
     }
 

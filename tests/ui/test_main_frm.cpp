@@ -275,15 +275,42 @@ private slots:
             << logonOf(QString::fromLatin1(schema)) << QStringList() << true << "";
         QTest::newRow("LF and a fifth line") << "root\n\nlocalhost\n" + schema + "\nüberzählig\n"
                                              << QStringList() << true << "";
-        QTest::newRow("three lines")
-            << QByteArray("root\r\n\r\nlocalhost\r\n")
-            << QStringList{"List index out of bounds (3)" + kAppSentence, kShowSentence} << false
-            << "";
         QTest::newRow("server not reachable")
             << logonOf(QString::fromLatin1(schema), "127.0.0.2") << refused << false << "";
         QTest::newRow("password with blanks, refused")
             << "root\r\n  geheim \r\nlocalhost\r\n" + schema + "\r\n"
             << refused << false << "  geheim ";
+        // A file that is no logon file is named with what to do, and no logon is tried: not
+        // with what could be read, nor with the system user's account.
+        const auto unusable = [](const QString& reason) {
+            return QStringList{reason +
+                               QString::fromUtf8(": die Anmeldedaten unter „Datenbank“ neu "
+                                                 "eingeben und mit OK speichern")};
+        };
+        QTest::newRow("empty") << QByteArray()
+                               << unusable(QString::fromUtf8("Die Datei hat 0 statt vier Zeilen"))
+                               << false << "";
+        QTest::newRow("three lines")
+            << QByteArray("root\r\n\r\nlocalhost\r\n")
+            << unusable(QString::fromUtf8("Die Datei hat 3 statt vier Zeilen")) << false << "";
+        QTest::newRow("no user name")
+            << "\r\ngeheim\r\nlocalhost\r\n" + schema + "\r\n"
+            << unusable(QString::fromUtf8("Zeile 1 (Benutzername) ist leer")) << false << "";
+        QTest::newRow("no schema")
+            << QByteArray("root\r\n\r\nlocalhost\r\n\r\n")
+            << unusable(QString::fromUtf8("Zeile 4 (Datenbank) ist leer")) << false << "";
+        QTest::newRow("a password in UTF-8 beyond the code page")
+            << "\xEF\xBB\xBF"
+               "root\r\n\xC5\x81\xC3\xB3"
+               "d\xC5\xBA\r\nlocalhost\r\n" +
+                   schema + "\r\n"
+            << unusable(QString::fromUtf8("Zeile 2 enthält Zeichen, die nicht im Zeichensatz "
+                                          "Windows-1252 stehen: „Ł“, „ź“"))
+            << false << "";
+        QTest::newRow("some other, big file")
+            << QByteArray(100000, 'x')
+            << unusable(QString::fromUtf8("Die Datei ist zu groß für eine Anmeldedatei")) << false
+            << "";
         // Cut at the NUL, each line would still log on to the catalogue: refused instead.
         const QByteArrayList lines = {"root", "", "localhost", schema};
         for (int i = 0; i < 4; ++i) {
@@ -291,12 +318,7 @@ private slots:
             withNul[i] += QByteArray("\0x", 2);
             QTest::addRow("a NUL in line %d", i + 1)
                 << withNul.join("\r\n") + "\r\n"
-                << QStringList{QString::fromUtf8("Zeile %1 enthält ein Nullzeichen: die "
-                                                 "Anmeldedaten unter „Datenbank“ neu eingeben "
-                                                 "und mit OK speichern")
-                                       .arg(i + 1) +
-                                   kAppSentence,
-                               kShowSentence}
+                << unusable(QString::fromUtf8("Zeile %1 enthält ein Nullzeichen").arg(i + 1))
                 << false << "";
         }
     }
@@ -317,6 +339,10 @@ private slots:
         QCOMPARE(boxes.size(), endings.size());
         for (int i = 0; i < endings.size(); ++i)
             QVERIFY2(boxes[i].endsWith(endings[i]), qPrintable(boxes[i]));
+        if (endings.size() == 1)
+            QVERIFY2(boxes[0].startsWith("Cannot read file \"" +
+                                         QFileInfo(ui::logonPath()).absoluteFilePath() + "\". "),
+                     qPrintable(boxes[0]));
         if (reached) {
             QCOMPARE(rows(*frm), (QStringList{"2|Abendland|Adler|Keller|Film|Sachbuch",
                                               "1|Mittag|Zweig|Regal|Buch|Roman",
@@ -327,7 +353,11 @@ private slots:
         } else {
             QCOMPARE(rows(*frm), QStringList{"|||||"});
             QCOMPARE(frm->stab_kollektar->Panels(1)->Text(), QString());
-            QCOMPARE(frm->rib_main->ActivePage(), frm->rib_help);
+            // A refused file stops nothing but the logon: the window is shown as it should be.
+            const bool refusedFile = endings.size() == 1;
+            QCOMPARE(frm->rib_main->ActivePage(), refusedFile ? frm->rib_daten : frm->rib_help);
+            if (refusedFile)
+                QVERIFY(!dat_medium->myc_medium->Connected());
         }
         QCOMPARE(dat_medium->myc_medium->Password(), password);
         frm->close();
@@ -478,6 +508,90 @@ private slots:
             const QStringList outer = outerGeometry(*frm);
             frm->close();
             QCOMPARE(storedState(), outer + kLayoutWidths);
+        }
+    }
+
+    // Bad files beside a good catalogue: each is named in one message, and the program goes on
+    // usable: a folder where the logon file belongs (no logon tried), a settings file that
+    // cannot be read (set aside, the defaults, the list shown, the state written anew), and
+    // stored column widths too narrow to find (restored at their first widths, stored so).
+    void badFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message"); // the start of the one box, empty: none
+        QTest::newRow("a folder for the logon file")
+            << "folder"
+            << QString::fromUtf8("An der Stelle der Anmeldedatei \"%1\" steht ein Ordner.")
+                   .arg(ui::logonPath());
+        QTest::newRow("settings file unreadable")
+            << "settings"
+            << QString::fromUtf8("Die Einstellungsdatei \"%1\" konnte nicht gelesen werden. Sie "
+                                 "wurde in \"%1.unlesbar\" umbenannt")
+                   .arg(TRegistry::FileName());
+        QTest::newRow("columns of width 0 and the smallest integer") << "columns"
+                                                                     << "";
+    }
+    void badFiles()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        const QString settings = TRegistry::FileName();
+        QFile::remove(settings + ".unlesbar");
+        if (kind == "folder") {
+            QVERIFY(QDir().mkpath(ui::logonPath()));
+        } else {
+            ui::writeLogon(logonOf(QString::fromStdString(catalogue->name())));
+        }
+        if (kind == "settings") {
+            QVERIFY(QDir().mkpath(QFileInfo(settings).absolutePath()));
+            QFile file(settings);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[software\nvantoria]]\n[abc\nx=1\n");
+        }
+        if (kind == "columns") {
+            TRegistry reg;
+            QVERIFY(reg.OpenKey("\\Software\\vantoria\\multimedia", true));
+            writeState(reg,
+                       {"40", "60", "700", "500", "31", "0", "151", "-2147483648", "51", "71"});
+        }
+        QStringList boxes;
+        DialogDriver driver;
+        if (!message.isEmpty())
+            driver.then(ui::box(boxes));
+        auto frm = start();
+        QCOMPARE(driver.Unexpected.join(","), QString());
+        QCOMPARE(boxes.size(), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty())
+            QVERIFY2(boxes[0].startsWith(message), qPrintable(boxes[0]));
+        QCOMPARE(frm->rib_main->ActivePage(), frm->rib_daten);
+        if (kind == "folder") {
+            QVERIFY(!dat_medium->myc_medium->Connected());
+            QCOMPARE(rows(*frm), QStringList{"|||||"});
+        } else {
+            QCOMPARE(rows(*frm).size(), 3);
+        }
+        if (kind == "settings") {
+            QVERIFY(QFile::exists(settings + ".unlesbar"));
+            QCOMPARE(headerWidths(*frm), kDefaultWidths);
+        }
+        if (kind == "columns")
+            QCOMPARE(headerWidths(*frm), (QStringList{"31", "250", "151", "250", "51", "71"}));
+        const QStringList outer = outerGeometry(*frm);
+        frm->close();
+        frm.reset();
+        if (kind == "folder")
+            QVERIFY(QDir().rmdir(ui::logonPath()));
+        // The next start finds what this one wrote, and says nothing.
+        if (kind != "folder") {
+            const QStringList widths = kind == "columns"
+                                           ? QStringList{"31", "250", "151", "250", "51", "71"}
+                                           : kDefaultWidths;
+            QCOMPARE(storedState(), outer + widths);
+            DialogDriver again;
+            auto next = start();
+            QCOMPARE(again.Unexpected.join(","), QString());
+            QCOMPARE(rows(*next).size(), 3);
+            next->close();
         }
     }
 

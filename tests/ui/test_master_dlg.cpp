@@ -9,6 +9,7 @@
 #include "ui/standort_frm.h"
 #include "ui/typ_dlg.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -475,6 +476,70 @@ private slots:
             QVERIFY(navigatorOf(dlg)->Button(nbPost)->isEnabled());
         });
         QCOMPARE(names(cat, categories), std::string("Roman|Krimi"));
+    }
+
+    // A name that the catalogue's code page cannot hold is refused as the editor refuses it,
+    // naming the column and the characters, before anything is written: never stored as "?".
+    // The row stays in its edit, as typed; a pasted control character counts as well.
+    void foreignNamesRefused_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("named");
+        const struct {
+            const char* tag;
+            QString text;
+            QString named;
+        } texts[] = {
+            {"Polish", QString::fromUtf8("Łódź Ferienhaus"), QString::fromUtf8("„Ł“, „ź“")},
+            {"Japanese", QString::fromUtf8("日本"), QString::fromUtf8("„日“, „本“")},
+            {"NEL", QStringLiteral("a") + QChar(0x85) + QStringLiteral("b"), "U+0085"},
+        };
+        for (int i = 0; i < 3; ++i)
+            for (const auto& t : texts)
+                QTest::addRow("%s, %s", dialogs[i].tag, t.tag) << i << t.text << t.named;
+    }
+    void foreignNamesRefused()
+    {
+        QFETCH(int, which);
+        QFETCH(QString, text);
+        QFETCH(QString, named);
+        const Dialog& d = dialogs[which];
+        Catalogue cat("mdlg_foreign");
+        addNames(cat, d, "('Alpha')");
+        const QString message =
+            QString::fromUtf8("Das Feld „%1“ enthält Zeichen, die der Katalog nicht speichern "
+                              "kann: %2. Der Katalog speichert nur die Zeichen westeuropäischer "
+                              "Sprachen (Zeichensatz Windows-1252); bitte entfernen oder ersetzen "
+                              "Sie diese Zeichen.")
+                .arg(QString::fromUtf8(d.name), named);
+        for (const bool insert : {true, false}) {
+            errors_.clear();
+            runCommand(d, [&](MasterDlg& dlg) {
+                TDBGrid* grid = gridOf(dlg);
+                QLineEdit* editor = nullptr;
+                if (insert) {
+                    click(dlg, nbInsert);
+                    editor = editorOf(grid);
+                } else {
+                    editor = editCell(grid, 0, d.name);
+                }
+                QVERIFY(editor);
+                editor->selectAll();
+                QApplication::clipboard()->setText(text);
+                QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+                QCOMPARE(editor->text(), text);
+                click(dlg, nbPost);
+                QCOMPARE(errors_, QStringList{message});
+                const int editRow = insert ? 1 : 0;
+                QCOMPARE(grid->Link()->EditRow(), editRow);
+                QCOMPARE(grid->model()->index(editRow, grid->FieldColumn(d.name)).data().toString(),
+                         text);
+                QCOMPARE(names(cat, d), std::string("Alpha"));
+                QVERIFY(navigatorOf(dlg)->Button(nbPost)->isEnabled());
+            });
+            QCOMPARE(names(cat, d), std::string("Alpha"));
+        }
     }
 
     // Schließen with a row not posted stores nothing; the next opening shows the table as

@@ -4,6 +4,7 @@
 #include "platform/vcl/datetimepicker.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/labelededit.h"
+#include "store/db_access.h"
 #include "store/media.h"
 #include "tests/store/catalogue.h"
 #include "tests/support/dialog_driver.h"
@@ -300,7 +301,8 @@ private slots:
         QTest::addColumn<QList<double>>("offsets");
         QTest::newRow("1 then 12") << "12" << QList<double>{1, 12};
         QTest::newRow("delete to empty") << "12\b\b" << QList<double>{1, 12, 1, 1};
-        QTest::newRow("negative") << "-5" << QList<double>{0, -5};
+        // A return date before the loan date is never shown.
+        QTest::newRow("negative") << "-5" << QList<double>{0, 0};
         QTest::newRow("letter") << "3x" << QList<double>{3, 3};
         QTest::newRow("beyond the calendar")
             << "3000000" << QList<double>{3, 30, 300, 3000, 30000, 300000, 300000};
@@ -490,47 +492,116 @@ private slots:
         }));
     }
 
-    void receiptSavesTheLoanEvenWhenCancelled_data()
+    // The receipt stores the loan as OK would, through OK's store operation, and only then
+    // prints; Abbrechen afterwards leaves it stored. A period that OK refuses is refused with
+    // OK's message, on the loan page, and nothing is stored or printed. Another computer's
+    // loan change since the editor opened is asked about first: "Nein" stores and prints
+    // nothing.
+    void receipt_data()
     {
         QTest::addColumn<QString>("period");
+        QTest::addColumn<QString>("other"); // another computer's borrower meanwhile
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("message"); // the refusal or the question's start
         QTest::addColumn<std::string>("stored");
-        QTest::newRow("14 days") << "14" << std::string("14");
-        QTest::newRow("empty period") << "" << std::string("0");
+        const QString whole = QStringLiteral(" is not a valid integer value. Es werden nur ganze "
+                                             "Zahlen erlaubt");
+        const QString range = QString::fromUtf8(
+            "Als Ausleihfrist sind ganze Zahlen von 0 bis 2914565 Tage erlaubt, damit das "
+            "Rückgabedatum spätestens auf den 31.12.9999 fällt.");
+        const QString question = QString::fromUtf8(
+            "Das Medium mit Schlüssel 1 wurde inzwischen an einem anderen PC geändert: "
+            "Ausgeliehen an.");
+        const std::string jurg = AnsiString(QString::fromUtf8("Jürg")).bytes();
+        const std::string none = "|<NULL>|<NULL>";
+        QTest::newRow("14 days") << "14"
+                                 << ""
+                                 << ""
+                                 << "" << jurg + "|10.03.2020|14";
+        QTest::newRow("no whole number") << "abc"
+                                         << ""
+                                         << ""
+                                         << "'abc'" + whole << none;
+        QTest::newRow("empty period") << ""
+                                      << ""
+                                      << ""
+                                      << "''" + whole << none;
+        QTest::newRow("below 0") << "-5"
+                                 << ""
+                                 << "" << range << none;
+        QTest::newRow("beyond 31.12.9999") << "3000000"
+                                           << ""
+                                           << "" << range << none;
+        QTest::newRow("another computer's loan, Ja")
+            << "14"
+            << "Bernd"
+            << "&Ja" << question << jurg + "|10.03.2020|14";
+        QTest::newRow("another computer's loan, Nein") << "14"
+                                                       << "Bernd"
+                                                       << "&Nein" << question << "Bernd" + none;
     }
-    void receiptSavesTheLoanEvenWhenCancelled()
+    void receipt()
     {
         QFETCH(QString, period);
+        QFETCH(QString, other);
+        QFETCH(QString, answer);
+        QFETCH(QString, message);
         QFETCH(std::string, stored);
         Catalogue cat("frm_receipt");
         seedMedium(cat);
         Tfrm_medium frm(nullptr);
         frm.start_update();
         frm.edt_pk->setText("1");
+        frm.loaded = Db_access().get_medium(1);
         frm.edt_auslei->setText(QString::fromUtf8("Jürg"));
         frm.edt_tage->setText(period);
+        const auto loan = [&] {
+            const auto rows = cat.sql().rows(
+                "SELECT concat_ws('|', coalesce(ausgeliehen, ''), coalesce(DATE_FORMAT(datum, "
+                "'%d.%m.%Y'), '<NULL>'), coalesce(tage, '<NULL>')) FROM medium WHERE "
+                "medium_pk = 1");
+            return rows.at(0).at(0);
+        };
 
-        QStringList dialogs;
+        QStringList dialogs, boxes;
+        bool kept = true;
         DialogDriver driver;
-        driver
-            .then([&](QWidget* editor) {
-                QCOMPARE(editor, &frm);
-                frm.tab_medium->setCurrentWidget(frm.tab_auslei);
-                frm.dat_datum->SetDate(kDay);
-                QTest::mouseClick(frm.btn_quitung, Qt::LeftButton);
-                QTest::mouseClick(frm.btn_cansle, Qt::LeftButton);
-            })
-            .then([&](QWidget* print) {
+        driver.then([&](QWidget* editor) {
+            QCOMPARE(editor, &frm);
+            frm.tab_medium->setCurrentWidget(frm.tab_auslei);
+            frm.dat_datum->SetDate(kDay);
+            if (!other.isEmpty())
+                cat.sql().exec("UPDATE medium SET ausgeliehen = '" + other.toStdString() +
+                               "' WHERE medium_pk = 1");
+            QTest::mouseClick(frm.btn_quitung, Qt::LeftButton);
+            kept = frm.edt_tage->text() == period &&
+                   frm.edt_auslei->text() == QString::fromUtf8("Jürg") &&
+                   frm.tab_medium->currentWidget() == frm.tab_auslei;
+            QTest::mouseClick(frm.btn_cansle, Qt::LeftButton);
+        });
+        if (!message.isEmpty())
+            driver.then([&](QWidget* w) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                QVERIFY(box);
+                boxes << box->text();
+                for (QAbstractButton* b : box->buttons())
+                    if (answer.isEmpty() || b->text() == answer)
+                        return QTest::mouseClick(b, Qt::LeftButton);
+            });
+        if (stored.find("10.03.2020") != std::string::npos)
+            driver.then([&](QWidget* print) {
                 dialogs << QString::fromLatin1(print->metaObject()->className());
                 DialogDriver::Reject(print);
             });
         QCOMPARE(frm.ShowModal(), int(mrCancel));
-        QCOMPARE(dialogs, QStringList({"QPrintDialog"}));
         QVERIFY2(driver.Unexpected.isEmpty(), qPrintable(driver.Unexpected.join(", ")));
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(", ")));
-        const auto rows = cat.sql().rows("SELECT ausgeliehen, DATE_FORMAT(datum, '%d.%m.%Y'), "
-                                         "tage FROM medium WHERE medium_pk = 1");
-        QCOMPARE(rows, (std::vector<std::vector<std::string>>{
-                           {AnsiString(QString::fromUtf8("Jürg")).bytes(), "10.03.2020", stored}}));
+        QCOMPARE(boxes.size(), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty())
+            QVERIFY2(boxes[0].startsWith(message), qPrintable(boxes[0]));
+        QCOMPARE(dialogs.size(), stored.find("10.03.2020") != std::string::npos ? 1 : 0);
+        QVERIFY(kept);
+        QCOMPARE(loan(), stored);
     }
 
     void flags_data()

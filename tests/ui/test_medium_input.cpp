@@ -10,12 +10,15 @@
 #include "ui/medium_frm.h"
 #include "ui_fixture.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDate>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -106,6 +109,13 @@ void retype(Tfrm_medium& e, QWidget* field, const QString& text)
         if (i > 0)
             QTest::keyClick(keys, Qt::Key_Return);
         const QString& line = lines[i];
+        // A control character comes with a paste: no key types it.
+        if (std::any_of(line.begin(), line.end(),
+                        [](QChar c) { return c.category() == QChar::Other_Control; })) {
+            QApplication::clipboard()->setText(line);
+            QTest::keyClick(keys, Qt::Key_V, Qt::ControlModifier);
+            continue;
+        }
         for (qsizetype at = 0; at < line.size(); ++at) {
             // A character beyond 16 bits is one key, its surrogate pair one text.
             const qsizetype n = line[at].isHighSurrogate() && at + 1 < line.size() ? 2 : 1;
@@ -261,6 +271,98 @@ private slots:
         QCOMPARE(driver.Unexpected, QStringList());
     }
 
+    // Every other way into the catalogue refuses a text that its code page cannot hold with
+    // the editor's message, before anything is stored, a C1 control included: the three "+"
+    // buttons and the receipt keep the text in their field, the searches look for nothing.
+    void otherWaysRefuseForeignText_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        const struct {
+            const char* way;
+            const char* caption;
+        } ways[] = {{"btn_eingabe_ort", "Standort"},  {"btn_eingabe_typ", "Typ"},
+                    {"btn_eingabe_kat", "Kategorie"}, {"btn_quitung", "Ausgeliehen an"},
+                    {"act_suchen", "Suchbegriff"},    {"act_worte_such", "Suchbegriff"}};
+        const struct {
+            const char* tag;
+            QString text;
+            QString named;
+        } texts[] = {
+            {"Polish", QString::fromUtf8("Łazienka"), QString::fromUtf8("„Ł“")},
+            {"Japanese", QString::fromUtf8("日本"), QString::fromUtf8("„日“, „本“")},
+            {"NEL", QStringLiteral("a") + QChar(0x85) + QStringLiteral("b"), "U+0085"},
+        };
+        for (const auto& w : ways)
+            for (const auto& t : texts)
+                QTest::addRow("%s, %s", w.way, t.tag)
+                    << w.way << t.text << foreign(w.caption, t.named);
+    }
+    void otherWaysRefuseForeignText()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        ui::openMainWindow(frm, catalogue->name());
+        const auto stored = [&] {
+            return catalogue->sql().value(
+                       "select concat_ws('|', (select group_concat(ort order by standort_pk) from "
+                       "standort), (select group_concat(typ order by mediumtyp_pk) from "
+                       "mediumtyp), (select group_concat(name order by kategorie_pk) from "
+                       "kategorie), (select count(*) from medium))") +
+                   record(1).join(u'|').toStdString();
+        };
+        const std::string before = stored();
+        QStringList seen;
+        QStringList problems;
+        DialogDriver driver;
+        if (way.startsWith(QLatin1String("act_"))) {
+            driver.then([&](QWidget* w) {
+                auto* edit = w->findChild<QLineEdit*>();
+                edit->selectAll();
+                QApplication::clipboard()->setText(text);
+                QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+                if (edit->text() != text)
+                    problems << "the search box holds " + edit->text();
+                DialogDriver::Accept(w);
+            });
+            driver.then(ui::box(seen));
+            frm->findChild<TAction*>(way)->trigger();
+        } else {
+            driver.then([&](QWidget* w) {
+                auto* e = qobject_cast<Tfrm_medium*>(w);
+                QVERIFY(e);
+                QApplication::setActiveWindow(e);
+                QVERIFY(QTest::qWaitForWindowActive(e));
+                auto* button = e->findChild<QPushButton*>(way);
+                // The field beside the button: its list, or the borrower for the receipt.
+                QWidget* field = e->edt_auslei;
+                if (button == e->btn_eingabe_ort)
+                    field = e->cbo_standort;
+                else if (button == e->btn_eingabe_typ)
+                    field = e->cbo_typ;
+                else if (button == e->btn_eingabe_kat)
+                    field = e->cbo_kategorie;
+                retype(*e, field, text);
+                QTest::mouseClick(button, Qt::LeftButton);
+                auto* list = qobject_cast<QComboBox*>(field);
+                const QString held = list ? list->currentText() : e->edt_auslei->text();
+                if (held != text)
+                    problems << "the field holds " + held;
+                if (!focused(field))
+                    problems << "the focus is not at the field";
+                QTest::mouseClick(e->btn_cansle, Qt::LeftButton);
+            });
+            driver.then(ui::box(seen));
+            frm->act_offen->trigger();
+        }
+        QCOMPARE(driver.Unexpected, QStringList());
+        QCOMPARE(problems.join(QStringLiteral("; ")), QString());
+        QCOMPARE(seen, QStringList{message});
+        QCOMPARE(stored(), before);
+    }
+
     // A list's text is an entry, compared as the list compares when the user leaves it, or it
     // is refused with the + button named; a "%" in it is shown as typed. Taking the entry of
     // a text changes no flag: the name loaded with the medium is no change of the user's.
@@ -367,10 +469,16 @@ private slots:
             << false << "x"
             << "tab" << QStringList{"'14x' is not a valid integer value" + kOnlyWhole} << "14x"
             << 14 << true;
+        // A whole number out of range is told which periods there are, not that it is no whole
+        // number.
+        const QString range = QString::fromUtf8(
+            "Als Ausleihfrist sind ganze Zahlen von 0 bis 2914565 Tage erlaubt, damit das "
+            "Rückgabedatum spätestens auf den 31.12.9999 fällt.");
         QTest::newRow("beyond the calendar, Tab")
             << false << "\b\b3000000"
-            << "tab" << QStringList{"Date exceeds maximum of 31.12.9999" + kOnlyWhole} << "3000000"
-            << 300000 << true;
+            << "tab" << QStringList{range} << "3000000" << 300000 << true;
+        QTest::newRow("negative, OK") << false << "\b\b-5"
+                                      << "ok" << QStringList{range} << "-5" << 1 << true;
         QTest::newRow("new mode, the locked period, Tab and OK")
             << true << ""
             << "ok" << QStringList() << "" << 0 << false;

@@ -27,12 +27,6 @@ private slots:
                                        << QByteArray("\x84Stra\xDF"
                                                      "e\x93")
                                        << QString::fromUtf8("„Straße“");
-        QTest::newRow("outside the code page")
-            << QString::fromUtf8("日x") << QByteArray("?x") << "?x";
-        QTest::newRow("surrogate pair is one character")
-            << QString::fromUtf8("a😀b") << QByteArray("a?b") << "a?b";
-        QTest::newRow("unassigned byte keeps its control")
-            << QString(QChar(0x81)) << QByteArray("\x81") << QString(QChar(0x81));
         QTest::newRow("NUL byte") << QString(QChar(0)) << QByteArray(1, '\0') << QString(QChar(0));
     }
     void ansiRoundTrip()
@@ -44,6 +38,41 @@ private slots:
         QCOMPARE(QByteArray(a.data(), a.Length()), bytes);
         QCOMPARE(a.Length(), bytes.size());
         QCOMPARE(a.toString(), back);
+    }
+
+    // Nothing is replaced: a text with a character that the code page cannot hold, or with a
+    // control character of U+0080..U+009F, is refused whole, naming the field and the
+    // characters, each once; no fallback '?' or raw control byte comes out.
+    void ansiRefuses_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("missing");
+        QTest::newRow("Polish letters")
+            << QString::fromUtf8("Łódź")
+            << QStringList{QString::fromUtf8("Ł"), QString::fromUtf8("ź")};
+        QTest::newRow("Japanese, twice")
+            << QString::fromUtf8("日本日")
+            << QStringList{QString::fromUtf8("日"), QString::fromUtf8("本")};
+        QTest::newRow("surrogate pair is one character")
+            << QString::fromUtf8("a😀b") << QStringList{QString::fromUtf8("😀")};
+        for (const int code : {0x80, 0x81, 0x85, 0x9D, 0x9F})
+            QTest::newRow(qPrintable(QStringLiteral("control U+%1").arg(code, 4, 16, QChar('0'))))
+                << QStringLiteral("a") + QChar(code) << QStringList{QString(QChar(code))};
+    }
+    void ansiRefuses()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, missing);
+        for (const QString& field : {QString(), QStringLiteral("Titel")}) {
+            try {
+                const AnsiString a = field.isEmpty() ? AnsiString(text) : AnsiString(text, field);
+                QFAIL(qPrintable(QStringLiteral("converted to ") + QString::fromLatin1(a.c_str())));
+            } catch (const ECodePageError& e) {
+                QCOMPARE(e.Field, field);
+                QCOMPARE(e.Characters, missing);
+                QVERIFY(e.Message.contains(missing[0]));
+            }
+        }
     }
 
     void ansiBytes()
@@ -64,7 +93,10 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("missing");
         QTest::newRow("all of the code page")
-            << QString::fromUtf8("„Straße“ € Œ ž ") + QChar(0x81) + QChar(0) << QStringList();
+            << QString::fromUtf8("„Straße“ € Œ ž ") + QChar(0) << QStringList();
+        QTest::newRow("controls U+0080..U+009F")
+            << QString(QChar(0x80)) + QChar(0x81) + "a" + QChar(0x9F)
+            << QStringList{QString(QChar(0x80)), QString(QChar(0x81)), QString(QChar(0x9F))};
         QTest::newRow("twice, in order of appearance")
             << QString::fromUtf8("Tokio 日本日")
             << QStringList{QString::fromUtf8("日"), QString::fromUtf8("本")};
