@@ -142,6 +142,15 @@ inline QStringList clientArgs(unsigned port, const QString& user, const QString&
             statement};
 }
 
+// The database server's program: Debian puts it in /usr/sbin, which the PATH of an ordinary
+// account does not name.
+inline QString serverProgram()
+{
+    const QString found = QStandardPaths::findExecutable(
+        QStringLiteral("mariadbd"), {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")});
+    return found.isEmpty() ? QStringLiteral("mariadbd") : found;
+}
+
 // A statement through the mariadb client over TCP, as the test's own account.
 inline Result sql(unsigned port, const QString& user, const QString& password,
                   const QString& statement)

@@ -146,7 +146,7 @@ class TestHomeDb : public QObject {
         const unsigned p = freePort();
         QProcess server;
         server.start(
-            "mariadbd",
+            serverProgram(),
             QStringList{"--no-defaults"} + user +
                 QStringList{"--datadir=" + dir + "/data", "--port=" + QString::number(p),
                             "--bind-address=127.0.0.1", "--socket=" + tmp.path() + "/old.sock",

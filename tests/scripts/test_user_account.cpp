@@ -141,7 +141,7 @@ class TestUserAccount : public QObject {
         if (chown(QFile::encodeName(socketDir).constData(), user.uid, user.gid) != 0)
             return Result{-1, QString(), QStringLiteral("cannot hand over ") + socketDir};
         QProcess server;
-        startAs(server, QStringLiteral("/usr/sbin/mariadbd"),
+        startAs(server, serverProgram(),
                 {"--no-defaults", "--datadir=" + household + "/data",
                  "--port=" + QString::number(port), "--bind-address=127.0.0.1",
                  "--socket=" + socketDir + "/s.sock", "--pid-file=" + socketDir + "/s.pid",
