@@ -55,14 +55,26 @@ private slots:
 
     void cleanupTestCase() { endProgram(); }
 
+    // The main window on the catalogue, framed by the window manager, with nothing else
+    // coming up.
+    void startMainWindow(std::unique_ptr<Tfrm_main>& frm)
+    {
+        ui::forgetSettings();
+        ui::writeLogon("root\r\n\r\nlocalhost\r\n" + QByteArray::fromStdString(catalogue->name()) +
+                       "\r\n");
+        ui::freshModule();
+        DialogDriver none;
+        frm = std::make_unique<Tfrm_main>(nullptr);
+        frm->show();
+        QVERIFY(xwindow::waitFramed(frm.get()));
+        QCOMPARE(none.Unexpected.join(","), QString());
+    }
+
     // The first export opens in the documents folder; a file that exists is replaced only
     // after Qt's question has been answered with "Ja", and "Nein" leaves the dialog open with
     // the name typed. The next export opens in the folder used last, with that name.
     void asksBeforeReplacing()
     {
-        ui::forgetSettings();
-        ui::writeLogon("root\r\n\r\nlocalhost\r\n" + QByteArray::fromStdString(catalogue->name()) +
-                       "\r\n");
         const QDir documents(home.filePath(QStringLiteral("Documents")));
         QVERIFY(documents.mkpath(QStringLiteral("Listen")));
         const QString file = documents.filePath(QStringLiteral("Listen/inventar.pdf"));
@@ -71,15 +83,8 @@ private slots:
             QVERIFY(old.open(QIODevice::WriteOnly));
             old.write("alt");
         }
-        ui::freshModule();
         std::unique_ptr<Tfrm_main> frm;
-        {
-            DialogDriver none;
-            frm = std::make_unique<Tfrm_main>(nullptr);
-            frm->show();
-            QVERIFY(xwindow::waitFramed(frm.get()));
-            QCOMPARE(none.Unexpected.join(","), QString());
-        }
+        startMainWindow(frm);
 
         QPointer<QFileDialog> save;
         QStringList questions;
@@ -159,9 +164,6 @@ private slots:
     // the program was started (here a checkout in the home folder).
     void printToFileInDocuments()
     {
-        ui::forgetSettings();
-        ui::writeLogon("root\r\n\r\nlocalhost\r\n" + QByteArray::fromStdString(catalogue->name()) +
-                       "\r\n");
         const QDir documents(home.filePath(QStringLiteral("Documents")));
         QVERIFY(documents.mkpath(QStringLiteral(".")));
         const QString checkout = home.filePath(QStringLiteral("kollektar"));
@@ -169,15 +171,8 @@ private slots:
         const QString started = QDir::currentPath();
         QVERIFY(QDir::setCurrent(checkout));
         const auto back = qScopeGuard([&] { QDir::setCurrent(started); });
-        ui::freshModule();
         std::unique_ptr<Tfrm_main> frm;
-        {
-            DialogDriver none;
-            frm = std::make_unique<Tfrm_main>(nullptr);
-            frm->show();
-            QVERIFY(xwindow::waitFramed(frm.get()));
-            QCOMPARE(none.Unexpected.join(","), QString());
-        }
+        startMainWindow(frm);
         QString proposed;
         DialogDriver driver;
         driver.then([&](QWidget* w) {

@@ -171,6 +171,27 @@ class TestHomeDb : public QObject {
         QVERIFY(server.waitForFinished(60000));
     }
 
+    // A socket that listens on a free port of 127.0.0.1, made as the account OWNER; -1 where
+    // that fails. PORT is set to the port.
+    static int listener(uid_t owner, QString& port)
+    {
+        const uid_t self = geteuid();
+        if (owner != self && seteuid(owner) != 0)
+            return -1;
+        const int s = socket(AF_INET, SOCK_STREAM, 0);
+        if (owner != self && seteuid(self) != 0)
+            qFatal("cannot act as the test's account again");
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (s < 0 || bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(s, 8) != 0 ||
+            getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            return -1;
+        port = QString::number(ntohs(a.sin_port));
+        return s;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -452,14 +473,9 @@ private slots:
     // Another server on the port: one line says so, the folder stays as it is.
     void anotherServerUsedAsItIs()
     {
-        const int s = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        QVERIFY(s >= 0 && bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-                listen(s, 8) == 0 && getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0);
-        const QString p = QString::number(ntohs(a.sin_port));
+        QString p;
+        const int s = listener(geteuid(), p);
+        QVERIFY(s >= 0);
         // A new folder, and the household's with its server stopped.
         for (const QString& dir : {tmp.path() + "/nie", tmp.path() + "/shared"}) {
             const QStringList before = snapshot(dir);
@@ -482,16 +498,9 @@ private slots:
         if (!isRoot())
             QSKIP("only root can listen as another account here");
         const Account other = ordinaryAccount(tmp.path() + "/fremd");
-        QVERIFY(seteuid(other.uid) == 0);
-        const int s = socket(AF_INET, SOCK_STREAM, 0);
-        QVERIFY(seteuid(0) == 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        QVERIFY(s >= 0 && bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-                listen(s, 8) == 0 && getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0);
-        const QString p = QString::number(ntohs(a.sin_port));
+        QString p;
+        const int s = listener(other.uid, p);
+        QVERIFY(s >= 0);
         const QString uid = QString::number(other.uid);
         const Result r = script("homedb", {"start", tmp.path() + "/nie", "--port", p});
         close(s);

@@ -140,14 +140,22 @@ private:
     std::thread thread_;
 };
 
-TMyConnection* logonTo(TMyConnection& c, unsigned port)
+// Logs on to the port with the saved logon data, as the program would; the message of the
+// refusal.
+QString logonRefusal(unsigned port)
 {
+    TMyConnection c;
     c.SetUsername("kollektar");
     c.SetPassword(QString::fromLatin1(kPassword));
     c.SetServer("localhost");
     c.Port = static_cast<int>(port);
     c.ConnectionTimeout = 5;
-    return &c;
+    try {
+        c.Open();
+    } catch (const EMyError& e) {
+        return e.Message;
+    }
+    return QString();
 }
 
 } // namespace
@@ -162,13 +170,7 @@ private slots:
     {
         FakeServer server;
         QVERIFY(server.port());
-        TMyConnection c;
-        QString message;
-        try {
-            logonTo(c, server.port())->Open();
-        } catch (const EMyError& e) {
-            message = e.Message;
-        }
+        const QString message = logonRefusal(server.port());
         QCOMPARE(server.logons(), 1);
         QCOMPARE(QString::fromStdString(server.afterSwitch()).contains(kPassword), false);
         QCOMPARE(server.afterSwitch(), std::string());
@@ -195,13 +197,7 @@ private slots:
         QVERIFY(server.port());
         QCOMPARE(LoopbackListeners(server.port()), std::vector<unsigned>{other});
 
-        TMyConnection c;
-        QString message;
-        try {
-            logonTo(c, server.port())->Open();
-        } catch (const EMyError& e) {
-            message = e.Message;
-        }
+        const QString message = logonRefusal(server.port());
         QCOMPARE(server.afterSwitch(), std::string());
         QCOMPARE(server.logons(), 0);
         QCOMPARE(message, QString::fromUtf8("Auf 127.0.0.1, Port %1, antwortet ein "
