@@ -64,7 +64,6 @@ using Part = ESaveError::Part;
 // text it has, with the part of the medium that it wrote.
 template <class Work> auto whole(const char* sentence, Work&& work) -> decltype(work())
 {
-    store::revive();
     try {
         return work();
     } catch (const ESaveError&) {

@@ -224,7 +224,7 @@ int TMyTable::InsertRow(const TMyValues& values)
 
     execute(c, "INSERT INTO " + quoted(AnsiString(TableName).bytes()) + " (" + names +
                    ") VALUES (" + literals + ")");
-    const my_ulonglong id = mysql_insert_id(c.Handle());
+    const my_ulonglong id = mysql_insert_id(c.Current());
     for (std::size_t i = 0; i < columns_.size(); ++i)
         if (columns_[i].key && columns_[i].autoIncrement && id != 0)
             key[i] = std::to_string(id);

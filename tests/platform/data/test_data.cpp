@@ -574,10 +574,12 @@ private slots:
         testdb::Schema schema("lost");
         auto c = connectionTo(schema.name());
         const int id = connectionId(*c);
-        testdb::Direct direct;
-        direct.exec("KILL " + std::to_string(id));
+        // The session ends while its statement runs: the statement fails, the next connects.
+        TMyCommand kill;
+        kill.Connection = c.get();
+        kill.SQL.Add("KILL CONNECTION_ID()");
         try {
-            connectionId(*c);
+            kill.Execute();
             QFAIL("a killed connection answered");
         } catch (const EMyError&) {
         }
@@ -614,7 +616,8 @@ private slots:
     }
 
     // A connection that the server ended while it stood idle is found out before the next
-    // command and connected anew, so the command succeeds at once; a healthy one stays.
+    // statement and connected anew, so the statement succeeds at once, whoever runs it; a
+    // healthy one stays.
     void reviveBeforeACommand_data()
     {
         QTest::addColumn<bool>("killed");
@@ -642,8 +645,6 @@ private slots:
                  ++i)
                 QTest::qWait(20);
         }
-        c->Revive();
-        QCOMPARE(c->Connected(), !killed || inTransaction);
         if (inTransaction) {
             // Its statements went with the session: none may run on a new one.
             try {
