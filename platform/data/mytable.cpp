@@ -38,9 +38,16 @@ std::optional<std::string> bytesOf(const TMyValue& value)
 
 } // namespace
 
-std::string TMyTable::SelectText()
+std::string TMyTable::selectAll() const
 {
     return "SELECT * FROM " + quoted(AnsiString(TableName).bytes());
+}
+
+std::string TMyTable::SelectText()
+{
+    if (OrderBy.isEmpty())
+        return selectAll();
+    return selectAll() + " ORDER BY " + AnsiString(OrderBy).bytes();
 }
 
 void TMyTable::Open()
@@ -196,7 +203,7 @@ std::string TMyTable::where(const Row& key)
 
 std::optional<TMyTable::Row> TMyTable::readRow(const Row& key)
 {
-    Result result(connection().Run(SelectText() + where(key)));
+    Result result(connection().Run(selectAll() + where(key)));
     if (!result)
         return std::nullopt;
     MYSQL_ROW data = mysql_fetch_row(result.get());

@@ -32,6 +32,9 @@ public:
     explicit TMyTable(TComponent* owner = nullptr) : TMyDataSet(owner) {}
 
     String TableName;
+    // The order of the rows as read by Open and Refresh: an SQL order list, or empty for the
+    // server's own. Rows inserted later are appended.
+    String OrderBy;
 
     // Opening an open table changes nothing; closing a closed one neither.
     void Open() override;
@@ -71,6 +74,8 @@ protected:
     std::string SelectText() override;
 
 private:
+    // Every row, in no particular order.
+    std::string selectAll() const;
     using Row = std::vector<std::optional<std::string>>;
     struct Column {
         std::string name;

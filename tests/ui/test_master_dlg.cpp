@@ -346,20 +346,20 @@ private slots:
         QTest::addColumn<QString>("ending");
         QTest::addColumn<QString>("stored");
         QTest::newRow("down to the next row") << "down"
-                                              << "Garage|Dachboden";
+                                              << "Garage|Keller";
         QTest::newRow("post button") << "post"
-                                     << "Garage|Dachboden";
+                                     << "Garage|Keller";
         QTest::newRow("cancel button") << "cancel"
-                                       << "Keller|Dachboden";
+                                       << "Dachboden|Keller";
         QTest::newRow("escape") << "escape"
-                                << "Keller|Dachboden";
+                                << "Dachboden|Keller";
     }
     void renamingALocation()
     {
         QFETCH(QString, ending);
         QFETCH(QString, stored);
         Catalogue cat("mdlg_rename");
-        addNames(cat, locations, "('Keller'), ('Dachboden')");
+        addNames(cat, locations, "('Dachboden'), ('Keller')");
         runCommand(locations, [&](MasterDlg& dlg) {
             TDBGrid* grid = gridOf(dlg);
             QLineEdit* editor = editCell(grid, 0, "ort");
@@ -392,11 +392,11 @@ private slots:
         QTest::addColumn<QString>("left");
         QTest::addColumn<bool>("refused");
         QTest::newRow("used, yes: the server refuses") << 0 << "&Ja"
-                                                       << "Roman|Krimi" << true;
+                                                       << "Krimi|Roman" << true;
         QTest::newRow("unused, no") << 1 << "&Nein"
-                                    << "Roman|Krimi" << false;
+                                    << "Krimi|Roman" << false;
         QTest::newRow("unused, yes") << 1 << "&Ja"
-                                     << "Roman" << false;
+                                     << "Krimi" << false;
     }
     void deletingAsksFirst()
     {
@@ -405,7 +405,7 @@ private slots:
         QFETCH(QString, left);
         QFETCH(bool, refused);
         Catalogue cat("mdlg_delete");
-        addNames(cat, categories, "('Roman'), ('Krimi')");
+        addNames(cat, categories, "('Krimi'), ('Roman')");
         cat.sql().exec("insert into standort (ort) values ('Regal')");
         cat.sql().exec("insert into mediumtyp (typ) values ('Buch')");
         cat.sql().exec("insert into medium (titel, ort_fk, typ_fk, kategorie_fk) "
@@ -540,7 +540,7 @@ private slots:
     void disabledSourceShowsNoData()
     {
         Catalogue cat("mdlg_disabled");
-        addNames(cat, categories, "('Roman'), ('Krimi')");
+        addNames(cat, categories, "('Krimi'), ('Roman')");
         runCommand(categories, [&](MasterDlg& dlg) {
             TDBGrid* grid = gridOf(dlg);
             QLineEdit* editor = editCell(grid, 0, "name");
@@ -556,11 +556,11 @@ private slots:
                 QVERIFY(!navigatorOf(dlg)->Button(static_cast<TNavigateBtn>(b))->isEnabled());
 
             dat_medium->myds_kategorie->SetEnabled(true);
-            QCOMPARE(shown(grid), QStringList({"Roman", "Krimi"}));
+            QCOMPARE(shown(grid), QStringList({"Krimi", "Roman"}));
             QVERIFY(grid->isColumnHidden(0));
             QCOMPARE(grid->Link()->State(), TDataLink::dsBrowse);
         });
-        QCOMPARE(names(cat, categories), std::string("Roman|Krimi"));
+        QCOMPARE(names(cat, categories), std::string("Krimi|Roman"));
         QCOMPARE(errors_, QStringList());
     }
 };
