@@ -221,12 +221,12 @@ void TDataLink::Post()
         values.emplace_back(FieldName(field), TMyValue(AnsiString(text)));
     if (state_ == dsEdit) {
         const int row = row_;
+        // The grid shows what is stored now when another client changed the row; the typed
+        // text stays in the row, when it is still there, for a second try.
+        const std::map<int, String> typed = edits_;
         try {
             table_->UpdateRow(row, values);
         } catch (const EMyRowChanged& e) {
-            // The grid shows what is stored now; the typed text stays in the row, when it is
-            // still there, for a second try.
-            const std::map<int, String> typed = edits_;
             if (e.Row >= 0) {
                 setRow(e.Row);
                 state_ = dsEdit;

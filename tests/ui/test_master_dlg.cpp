@@ -11,6 +11,7 @@
 
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
@@ -218,6 +219,33 @@ void answer(const QString& caption, QString* text)
     timer->start(10);
 }
 
+// Answers the next message boxes in turn, each with the button of its caption; their texts
+// land in `texts`.
+void answerAll(const QStringList& captions, QStringList* texts)
+{
+    auto* timer = new QTimer;
+    auto left = std::make_shared<QStringList>(captions);
+    auto last = std::make_shared<QPointer<QMessageBox>>();
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || box == *last || !box->isVisible())
+            return;
+        *last = box;
+        *texts << box->text();
+        const QString caption = left->takeFirst();
+        if (left->isEmpty()) {
+            timer->stop();
+            timer->deleteLater();
+        }
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == caption)
+                QTest::mouseClick(b, Qt::LeftButton);
+        if (box->isVisible())
+            box->done(-1);
+    });
+    timer->start(10);
+}
+
 std::string names(Catalogue& cat, const Dialog& d)
 {
     std::string out;
@@ -382,6 +410,85 @@ private slots:
             QCOMPARE(grid->currentIndex().row(), ending == QLatin1String("down") ? 1 : 0);
             QVERIFY(dlg.isVisible());
         });
+        QCOMPARE(errors_, QStringList());
+    }
+
+    // Another PC changed or deleted the row meanwhile: nothing is overwritten; the grid says
+    // so, naming the entry, shows what is stored and stays usable; a typed name stays in its
+    // row, so that ✓ stores it without retyping.
+    void changedOnAnotherPc_data()
+    {
+        QTest::addColumn<QString>("other");      // what the other PC does
+        QTest::addColumn<QString>("action");     // post: the first row renamed; delete: the second
+        QTest::addColumn<QString>("entry");      // the entry the message names
+        QTest::addColumn<QString>("shownAfter"); // the grid after the message
+        QTest::addColumn<QString>("stored");     // in the end
+        QTest::newRow("renamed there, renamed here")
+            << "update standort set ort = 'Boden' where ort = 'Dachboden'"
+            << "post"
+            << "Dachboden"
+            << "Garage|Keller"
+            << "Garage|Keller";
+        QTest::newRow("deleted there, renamed here")
+            << "delete from standort where ort = 'Dachboden'"
+            << "post"
+            << "Dachboden"
+            << "Keller"
+            << "Keller";
+        QTest::newRow("renamed there, deleted here")
+            << "update standort set ort = 'Kammer' where ort = 'Keller'"
+            << "delete"
+            << "Keller"
+            << "Dachboden|Kammer"
+            << "Dachboden|Kammer";
+    }
+    void changedOnAnotherPc()
+    {
+        QFETCH(QString, other);
+        QFETCH(QString, action);
+        QFETCH(QString, entry);
+        QFETCH(QString, shownAfter);
+        QFETCH(QString, stored);
+        Catalogue cat("mdlg_two_pc");
+        addNames(cat, locations, "('Dachboden'), ('Keller')");
+        QStringList texts;
+        runCommand(locations, [&](MasterDlg& dlg) {
+            TDBGrid* grid = gridOf(dlg);
+            if (action == QLatin1String("post")) {
+                QLineEdit* editor = editCell(grid, 0, "ort");
+                QVERIFY(editor);
+                QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+                type(editor, QStringLiteral("Garage"));
+                cat.sql().exec(other.toStdString());
+                answerAll({"OK"}, &texts);
+                click(dlg, nbPost);
+            } else {
+                const QModelIndex at = grid->model()->index(1, 1);
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                                  grid->visualRect(at).center());
+                cat.sql().exec(other.toStdString());
+                answerAll({"&Ja", "OK"}, &texts);
+                click(dlg, nbDelete);
+            }
+            QCOMPARE(texts.size(), action == QLatin1String("post") ? 1 : 2);
+            QVERIFY2(texts.last().startsWith(QString::fromUtf8("Der Eintrag „") + entry +
+                                             QString::fromUtf8("“ wurde inzwischen an einem "
+                                                               "anderen PC geändert oder "
+                                                               "gelöscht.")),
+                     qPrintable(texts.last()));
+            QCOMPARE(shown(grid).join(u'|'), shownAfter);
+            const bool kept = shownAfter.startsWith(QLatin1String("Garage"));
+            QCOMPARE(grid->Link()->State(), kept ? TDataLink::dsEdit : TDataLink::dsBrowse);
+            QCOMPARE(navigatorOf(dlg)->Button(nbPost)->isEnabled(), kept);
+            QCOMPARE(navigatorOf(dlg)->Button(nbCancel)->isEnabled(), kept);
+            if (kept)
+                click(dlg, nbPost);
+            QCOMPARE(QString::fromStdString(names(cat, locations)), stored);
+            QCOMPARE(shown(grid).join(u'|'), stored);
+            QCOMPARE(grid->Link()->State(), TDataLink::dsBrowse);
+            QVERIFY(dlg.isVisible());
+        });
+        // Closing raises nothing.
         QCOMPARE(errors_, QStringList());
     }
 
