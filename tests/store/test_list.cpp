@@ -223,6 +223,40 @@ private slots:
         useShared();
     }
 
+    // Titles equal in the German order come in one order everywhere, by their exact text,
+    // equal ones by their key: the list, the sort by title (descending: the exact reverse)
+    // and the inventory agree row for row.
+    void tiesInOneOrder()
+    {
+        Catalogue cat("ties");
+        Direct& sql = cat.sql();
+        sql.exec("insert into kategorie (name) values ('Roman');"
+                 "insert into mediumtyp (typ) values ('Buch');"
+                 "insert into standort (ort) values ('Regal');"
+                 "insert into medium (medium_pk, titel, autor, ort_fk, typ_fk, kategorie_fk) values"
+                 " (9, 'apfel', 'k9', 1, 1, 1), (3, '\xC4pfel', 'k3', 1, 1, 1),"
+                 " (7, 'Apfel', 'k7', 1, 1, 1), (4, 'apfel', 'k4', 1, 1, 1)");
+        const QStringList order = {"k7", "k4", "k9", "k3"};
+        Lists whole, up, down;
+        db_.get_MediumListe(whole.ids, whole.titles, whole.authors, whole.locations, whole.types,
+                            whole.categories);
+        sortInto(up, "Titel", false);
+        sortInto(down, "Titel", true);
+        QCOMPARE(whole.authors.lines(), order);
+        QCOMPARE(up.authors.lines(), order);
+        QStringList reversed = order;
+        std::reverse(reversed.begin(), reversed.end());
+        QCOMPARE(down.authors.lines(), reversed);
+        TMyQuery* inventory = dat_medium->qry_infentar;
+        inventory->Open();
+        QStringList printed;
+        for (; !inventory->Eof(); inventory->Next())
+            printed << inventory->FieldByName("autor").AsString();
+        inventory->Close();
+        QCOMPARE(printed, order);
+        useShared();
+    }
+
     void twoSortsInARow()
     {
         useShared();
