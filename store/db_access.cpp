@@ -8,12 +8,6 @@
 
 using store::guarded;
 
-void store::revive()
-{
-    if (dat_medium)
-        dat_medium->myc_medium->Revive();
-}
-
 bool Db_access::db_open(AnsiString user, AnsiString password, AnsiString server,
                         AnsiString database)
 {

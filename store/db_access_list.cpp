@@ -51,12 +51,12 @@ bool isIdentifier(const AnsiString& name)
 
 // What the list is ordered by: a text column in German dictionary order, the key by its
 // number.
-String orderKey(const AnsiString& column)
+String orderKey(const AnsiString& column, bool descending)
 {
     const String name = column.toString();
     if (name.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0)
-        return name;
-    return store::germanOrder(name);
+        return name + (descending ? QStringLiteral(" desc") : QStringLiteral(" asc"));
+    return store::germanOrder(name, QStringLiteral("id"), descending);
 }
 
 // A search: the pattern bound to :such, the statement run, the rows read.
@@ -99,8 +99,7 @@ void Db_access::get_medilist_sort(TStringList& ids, TStringList& titles, TString
             if (!isIdentifier(column))
                 throw Exception(
                     QString::fromUtf8("Ungültiger Spaltenname '%1'").arg(column.toString()));
-            q->SQL[8] = QStringLiteral("order by ") + orderKey(column) +
-                        (descending ? QStringLiteral(" desc") : QStringLiteral(" asc"));
+            q->SQL[8] = QStringLiteral("order by ") + orderKey(column, descending);
             q->Open();
             readRows(q, ids, titles, authors, locations, types, categories);
         });

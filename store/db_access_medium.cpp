@@ -5,6 +5,7 @@
 #include "platform/data/mytransaction.h"
 #include "platform/rtl/sysutils.h"
 #include "store/db_guard.h"
+#include "store/keywords.h"
 #include "store/medium_db.h"
 #include "store/medium_fields.h"
 
@@ -78,7 +79,6 @@ using Part = ESaveError::Part;
 // text it has, with the part of the medium that it wrote.
 template <class Work> auto whole(const char* sentence, Work&& work) -> decltype(work())
 {
-    store::revive();
     try {
         return work();
     } catch (const ESaveError&) {
@@ -163,10 +163,24 @@ bool lockMedium(Db_access& db, int key, Media* into)
     return found;
 }
 
-std::vector<AnsiString> sorted(std::vector<AnsiString> words)
+// The description as the editor stores it: each line without its trailing blanks and the CR
+// of its line break, and a last empty line gone, as the text area drops a break at the end.
+std::vector<AnsiString> storedDescription(std::vector<AnsiString> lines)
 {
-    std::sort(words.begin(), words.end());
-    return words;
+    for (AnsiString& line : lines)
+        line = TrimRight(line);
+    if (!lines.empty() && lines.back().IsEmpty())
+        lines.pop_back();
+    return lines;
+}
+
+// The keywords as a set: in any order, no keyword (which the store reads as one empty word)
+// as the empty set.
+std::vector<AnsiString> keywordSet(const std::vector<AnsiString>& words)
+{
+    std::vector<AnsiString> set = keyword_set(words);
+    std::sort(set.begin(), set.end());
+    return set;
 }
 
 bool same(MediumField field, const Media& a, const Media& b)
@@ -183,7 +197,7 @@ bool same(MediumField field, const Media& a, const Media& b)
     case MediumField::jahr:
         return a.get_jahr() == b.get_jahr();
     case MediumField::beschreibung:
-        return a.get_beschrieb() == b.get_beschrieb();
+        return storedDescription(a.get_beschrieb()) == storedDescription(b.get_beschrieb());
     case MediumField::tage:
         return a.get_tage() == b.get_tage();
     case MediumField::typ:
@@ -196,7 +210,7 @@ bool same(MediumField field, const Media& a, const Media& b)
         return a.get_datum().Val == b.get_datum().Val;
     case MediumField::stichworte:
         // The server gives them in no particular order.
-        return sorted(a.get_stichworte()) == sorted(b.get_stichworte());
+        return keywordSet(a.get_stichworte()) == keywordSet(b.get_stichworte());
     }
     return false;
 }

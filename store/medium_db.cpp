@@ -2,9 +2,12 @@
 
 #include "store/code_page.h"
 
-String store::germanOrder(const String& column)
+String store::germanOrder(const String& column, const String& key, bool descending)
 {
-    return QStringLiteral("convert(%1 using utf8mb4) collate utf8mb4_unicode_ci").arg(column);
+    const QString direction = descending ? QStringLiteral(" desc") : QStringLiteral(" asc");
+    return QStringLiteral("convert(%1 using utf8mb4) collate utf8mb4_unicode_ci%3, convert(%1 "
+                          "using utf8mb4) collate utf8mb4_bin%3, %2%3")
+        .arg(column, key, direction);
 }
 
 Tdat_medium* dat_medium = nullptr;
@@ -93,6 +96,12 @@ Tdat_medium::Tdat_medium(TComponent* owner) : TDataModule(owner)
     myt_typ->TableName = "mediumtyp";
     myt_kategorie->TableName = "kategorie";
     myt_standort->TableName = "standort";
+    // The grids in the order of the selection lists.
+    myt_typ->OrderBy = store::germanOrder(QStringLiteral("typ"), QStringLiteral("mediumtyp_pk"));
+    myt_kategorie->OrderBy =
+        store::germanOrder(QStringLiteral("name"), QStringLiteral("kategorie_pk"));
+    myt_standort->OrderBy =
+        store::germanOrder(QStringLiteral("ort"), QStringLiteral("standort_pk"));
     myds_typ->DataSet = myt_typ;
     myds_kategorie->DataSet = myt_kategorie;
     myds_standort->DataSet = myt_standort;
@@ -349,7 +358,7 @@ Tdat_medium::Tdat_medium(TComponent* owner) : TDataModule(owner)
 
     // The media list, and the inventory, in the order of the sort by title
     const std::string byTitle =
-        "order by " + store::germanOrder(QStringLiteral("titel")).toStdString();
+        "order by " + store::germanOrder(QStringLiteral("titel"), QStringLiteral("id")).toStdString();
     addLines(qry_get_mediumListe->SQL, {
         "select",
         " id,",
@@ -396,21 +405,25 @@ Tdat_medium::Tdat_medium(TComponent* owner) : TDataModule(owner)
         "\t\t\twhere wort like :such)",
     });
 
-    // Master data
+    // Master data, in the order of the media list
+    const auto byName = [](const char* column, const char* key) {
+        return "order by " +
+               store::germanOrder(QLatin1String(column), QLatin1String(key)).toStdString();
+    };
     addLines(qry_typ->SQL, {
         "select mediumtyp_pk, typ",
         "from mediumtyp",
-        "order by typ",
+        byName("typ", "mediumtyp_pk").c_str(),
     });
     addLines(qry_kategorie->SQL, {
         "select kategorie_pk, name",
         "from kategorie",
-        "order by name",
+        byName("name", "kategorie_pk").c_str(),
     });
     addLines(qry_standort->SQL, {
         "select standort_pk, ort",
         "from standort",
-        "order by ort",
+        byName("ort", "standort_pk").c_str(),
     });
     addLines(myco_ortin->SQL, {
         "insert into standort",
@@ -444,21 +457,29 @@ Tdat_medium::Tdat_medium(TComponent* owner) : TDataModule(owner)
     });
 
     // Reports
+    // The inventory: the columns of the view infentar, read from the tables so that media of
+    // the same title come in the list's order, by their key.
+    const std::string inventoryOrder =
+        "order by " +
+        store::germanOrder(QStringLiteral("a.titel"), QStringLiteral("a.medium_pk")).toStdString();
     addLines(qry_infentar->SQL, {
         "select ",
-        "  titel,",
-        "  autor,",
-        "  ort,",
-        "  beschreibung,",
-        "  jahr,",
-        "  datum,",
-        "  ausgeliehen,",
-        "  typ,",
-        "  kategorie,",
-        "  ausleifrist,",
-        "  rückgabe",
-        "from infentar",
-        byTitle.c_str(),
+        "  a.titel,",
+        "  a.autor,",
+        "  b.ort,",
+        "  a.beschreibung,",
+        "  a.jahr,",
+        "  date_format(COALESCE(a.datum, '2018-01-06'), '%d.%m.%Y') as datum,",
+        "  a.ausgeliehen,",
+        "  c.typ,",
+        "  d.name as kategorie,",
+        "  a.tage as ausleifrist,",
+        "  date_format(DATE_ADD(a.datum, interval a.tage day), '%d.%m.%Y') as rückgabe",
+        "from medium a",
+        " join standort b on b.standort_pk = a.ort_fk",
+        " join mediumtyp c on c.mediumtyp_pk = a.typ_fk",
+        " join kategorie d on d.kategorie_pk = a.kategorie_fk",
+        inventoryOrder.c_str(),
     });
     addLines(qry_quitung->SQL, {
         "select",

@@ -15,11 +15,13 @@
 #include <memory>
 
 namespace store {
-// What a text column is ordered by, in German dictionary order (Ä with A, Ö with O, Ü with U,
-// ß as ss), whatever collation its table has. No latin1 collation of the server orders so
-// (latin1_german1_ci takes ß for s, latin1_german2_ci Ä for AE); the Unicode one does, on the
-// text converted without loss.
-String germanOrder(const String& column);
+// What rows are ordered by for a text column, in German dictionary order (Ä with A, Ö with O,
+// Ü with U, ß as ss), whatever collation its table has. No latin1 collation of the server
+// orders so (latin1_german1_ci takes ß for s, latin1_german2_ci Ä for AE); the Unicode one
+// does, on the text converted without loss. Texts equal in that order ("apfel", "Äpfel") come
+// by their exact characters, and equal texts by the key: the same rows come in the same order
+// every time. Descending reverses the whole order.
+String germanOrder(const String& column, const String& key, bool descending = false);
 } // namespace store
 
 // The data module: the one connection to the catalogue and every statement the store runs,

@@ -7,6 +7,7 @@
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/statusbar.h"
 #include "store/db_access.h"
+#include "store/medium_db.h"
 #include "ui/db_frm.h"
 #include "ui/logon_file.h"
 
@@ -39,10 +40,58 @@ void save_private(const TStringList& lines, const String& path)
     QFile::setPermissions(file, owner);
 }
 
+// The logon values of the shared connection, and whether it was connected.
+struct Logon {
+    String user, password, server, schema;
+    bool connected;
+
+    static Logon of(const TMyConnection& c)
+    {
+        return {c.Username(), c.Password(), c.Server(), c.Database(), c.Connected()};
+    }
+    bool operator==(const Logon& o) const
+    {
+        return user == o.user && password == o.password && server == o.server &&
+               schema == o.schema && connected == o.connected;
+    }
+};
+
+// After "Abbrechen": the program goes on with the catalogue and the logon values it had
+// before the dialog; where that fails, it says so and names no catalogue.
+void restore(Tfrm_main& frm, const Logon& was)
+{
+    TMyConnection* c = dat_medium->myc_medium;
+    // A test in the dialog changes the shared connection; without one it stands as it was.
+    if (Logon::of(*c) == was)
+        return;
+    try {
+        frm.db_access->db_stop();
+        if (was.connected) {
+            frm.db_access->db_open(AnsiString(was.user), AnsiString(was.password),
+                                   AnsiString(was.server), AnsiString(was.schema));
+        } else {
+            c->SetUsername(was.user);
+            c->SetPassword(was.password);
+            c->SetServer(was.server);
+            c->SetDatabase(was.schema);
+        }
+        frm.stab_kollektar->Panels(1)->SetText(was.schema);
+    } catch (const Exception& e) {
+        frm.stab_kollektar->Panels(1)->SetText(String());
+        MessageDlg(e.Message + QString::fromUtf8(". Der bisherige Katalog „%1“ ist nicht mehr "
+                                                 "erreichbar; bitte unter „Datenbank“ neu "
+                                                 "anmelden.")
+                                   .arg(was.schema),
+                   mtError, {mbOK}, 0);
+    }
+}
+
 } // namespace
 
 void Tfrm_main::act_bankExecute(QObject*)
 {
+    // What "Abbrechen" goes back to.
+    const Logon before = Logon::of(*dat_medium->myc_medium);
     auto dialog = std::make_unique<Tfrm_db>(this);
     auto logon = std::make_unique<TStringList>();
     const String path = getpfad() + QStringLiteral("\\multimedia.dbs");
@@ -68,8 +117,10 @@ void Tfrm_main::act_bankExecute(QObject*)
     } else {
         MessageDlg(QStringLiteral("Datenbankdatei wird nicht gefunden!"), mtError, {mbOK}, 0);
     }
-    if (dialog->ShowModal() != mrOk)
+    if (dialog->ShowModal() != mrOk) {
+        restore(*this, before);
         return;
+    }
     logon->Clear();
     logon->Add(dialog->edt_user->text());
     logon->Add(dialog->edt_pwd->text());

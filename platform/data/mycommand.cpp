@@ -21,5 +21,5 @@ void TMyCommand::Execute()
     if (result)
         mysql_free_result(result);
     else
-        rowsAffected_ = static_cast<long long>(mysql_affected_rows(Connection->Handle()));
+        rowsAffected_ = static_cast<long long>(mysql_affected_rows(Connection->Current()));
 }

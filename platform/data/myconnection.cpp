@@ -92,6 +92,7 @@ void TMyConnection::SetDatabase(const String& value)
     if (database_ == value)
         return;
     database_ = value;
+    Revive(); // an ended session takes the name when it connects anew
     if (mysql_ && !value.isEmpty()) {
         const AnsiString name(value);
         if (mysql_select_db(mysql_, name.c_str()) != 0)
@@ -192,6 +193,9 @@ MYSQL* TMyConnection::Handle()
     if (!mysql_ && inTransaction_)
         throw EMyError(QStringLiteral("Lost connection to server during the transaction"),
                        CR_SERVER_LOST);
+    // Every statement outside a transaction starts on a live session: one that the server
+    // ended while the connection stood idle is connected anew first.
+    Revive();
     Open();
     return mysql_;
 }

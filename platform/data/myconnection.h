@@ -37,15 +37,20 @@ public:
     bool Connected() const { return mysql_ != nullptr; }
     void SetConnected(bool value) { value ? Open() : Close(); }
 
-    // Before a command: a connection that the server has ended while it stood idle (the
-    // server restarted, or ended the session) is closed, so that the command's first
-    // statement connects anew instead of failing. Finding out costs no round trip. Inside a
-    // transaction it does nothing: a transaction never moves to a new session.
+    // A connection that the server has ended while it stood idle (the server restarted, or
+    // ended the session) is closed, so that the next statement connects anew instead of
+    // failing. Finding out costs no round trip. Inside a transaction it does nothing: a
+    // transaction never moves to a new session. Handle() does this before every statement.
     void Revive();
 
-    // For the statement components: the live handle, connecting first when closed. Raises
-    // when the connection was lost inside a transaction: its statements went with it.
+    // For the statement components: the live handle, connecting first when closed or when
+    // the server ended the session while it stood idle (Revive), so that every statement
+    // outside a transaction runs on a live session. Raises when the connection was lost
+    // inside a transaction: its statements went with it.
     MYSQL* Handle();
+    // The handle that ran the last statement, for what that left (the rows it affected, the
+    // key it gave): never checked, never connected anew. Only after a statement succeeded.
+    MYSQL* Current() const { return mysql_; }
     // Runs one statement and returns its stored result (nullptr when it has none).
     MYSQL_RES* Run(const std::string& sql);
     // Escapes bytes for a quoted literal, honouring the server's SQL mode.

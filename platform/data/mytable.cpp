@@ -38,9 +38,22 @@ std::optional<std::string> bytesOf(const TMyValue& value)
 
 } // namespace
 
-std::string TMyTable::SelectText()
+EMyRowChanged::EMyRowChanged(const String& entry, int row)
+    : EDatabaseError(QStringLiteral("Record not found or changed by another user")), Entry(entry),
+      Row(row)
+{
+}
+
+std::string TMyTable::selectAll() const
 {
     return "SELECT * FROM " + quoted(AnsiString(TableName).bytes());
+}
+
+std::string TMyTable::SelectText()
+{
+    if (OrderBy.isEmpty())
+        return selectAll();
+    return selectAll() + " ORDER BY " + AnsiString(OrderBy).bytes();
 }
 
 void TMyTable::Open()
@@ -194,9 +207,40 @@ std::string TMyTable::where(const Row& key)
     return out;
 }
 
+std::string TMyTable::whereUnchanged(const Row& row)
+{
+    std::string out;
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        out += out.empty() ? " WHERE " : " AND ";
+        out +=
+            "BINARY " + quoted(columns_[i].name) + " <=> BINARY " + literal(row[i], connection());
+    }
+    return out;
+}
+
+void TMyTable::changedElsewhere(Row was)
+{
+    String entry;
+    for (std::size_t i = 0; i < columns_.size(); ++i)
+        if (!columns_[i].key && was[i])
+            entry += (entry.isEmpty() ? String() : QStringLiteral(", ")) +
+                     AnsiString(*was[i]).toString();
+    Refresh();
+    int at = -1;
+    for (std::size_t r = 0; r < rows_.size() && at < 0; ++r) {
+        bool same = true;
+        for (std::size_t i = 0; i < columns_.size(); ++i)
+            if (columns_[i].key && rows_[r][i] != was[i])
+                same = false;
+        if (same)
+            at = static_cast<int>(r);
+    }
+    throw EMyRowChanged(entry, at);
+}
+
 std::optional<TMyTable::Row> TMyTable::readRow(const Row& key)
 {
-    Result result(connection().Run(SelectText() + where(key)));
+    Result result(connection().Run(selectAll() + where(key)));
     if (!result)
         return std::nullopt;
     MYSQL_ROW data = mysql_fetch_row(result.get());
@@ -224,7 +268,7 @@ int TMyTable::InsertRow(const TMyValues& values)
 
     execute(c, "INSERT INTO " + quoted(AnsiString(TableName).bytes()) + " (" + names +
                    ") VALUES (" + literals + ")");
-    const my_ulonglong id = mysql_insert_id(c.Handle());
+    const my_ulonglong id = mysql_insert_id(c.Current());
     for (std::size_t i = 0; i < columns_.size(); ++i)
         if (columns_[i].key && columns_[i].autoIncrement && id != 0)
             key[i] = std::to_string(id);
@@ -260,18 +304,16 @@ void TMyTable::UpdateRow(int row, const TMyValues& values)
         sets += (sets.empty() ? "" : ", ") + quoted(columns_[i].name) + " = " +
                 literal(bytesOf(value), c);
     }
-    execute(c,
-            "UPDATE " + quoted(AnsiString(TableName).bytes()) + " SET " + sets + where(rows_[r]));
+    // The update reports the rows it found (the connection asks so): none, when another
+    // client has changed or deleted the row since it was read.
+    execute(c, "UPDATE " + quoted(AnsiString(TableName).bytes()) + " SET " + sets +
+                   whereUnchanged(rows_[r]));
+    if (mysql_affected_rows(c.Current()) == 0)
+        changedElsewhere(rows_[r]);
 
     std::optional<Row> fresh = readRow(key);
-    if (!fresh) {
-        notify(TMyTableChange::Delete, row, false);
-        rows_.erase(rows_.begin() + row);
-        if (recNo_ > row)
-            --recNo_;
-        notify(TMyTableChange::Delete, row, true);
-        throw EDatabaseError(QStringLiteral("Record not found or changed by another user"));
-    }
+    if (!fresh)
+        changedElsewhere(rows_[r]);
     notify(TMyTableChange::Update, row, false);
     rows_[r] = std::move(*fresh);
     notify(TMyTableChange::Update, row, true);
@@ -281,8 +323,11 @@ void TMyTable::DeleteRow(int row)
 {
     checkEditable();
     checkRow(row);
-    execute(connection(), "DELETE FROM " + quoted(AnsiString(TableName).bytes()) +
-                              where(rows_[static_cast<std::size_t>(row)]));
+    TMyConnection& c = connection();
+    execute(c, "DELETE FROM " + quoted(AnsiString(TableName).bytes()) +
+                   whereUnchanged(rows_[static_cast<std::size_t>(row)]));
+    if (mysql_affected_rows(c.Current()) == 0)
+        changedElsewhere(rows_[static_cast<std::size_t>(row)]);
     notify(TMyTableChange::Delete, row, false);
     rows_.erase(rows_.begin() + row);
     if (recNo_ > row)

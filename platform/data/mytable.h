@@ -8,6 +8,17 @@
 #include <utility>
 #include <vector>
 
+// A row to be written or deleted no longer holds on the server what the table read: another
+// client changed or deleted it. The table has read every row anew; Row is where the row of
+// the same key stands now, -1 when it is gone. Entry names the row as it was read: its values
+// outside the key.
+class EMyRowChanged : public EDatabaseError {
+public:
+    EMyRowChanged(const String& entry, int row);
+    String Entry;
+    int Row;
+};
+
 // A value to write: text in its 8-bit form, or NULL (std::nullopt).
 using TMyValue = std::optional<AnsiString>;
 // Values to write, by field name (letter case ignored).
@@ -32,6 +43,9 @@ public:
     explicit TMyTable(TComponent* owner = nullptr) : TMyDataSet(owner) {}
 
     String TableName;
+    // The order of the rows as read by Open and Refresh: an SQL order list, or empty for the
+    // server's own. Rows inserted later are appended.
+    String OrderBy;
 
     // Opening an open table changes nothing; closing a closed one neither.
     void Open() override;
@@ -57,8 +71,9 @@ public:
     // appends it as the server holds it, its auto-increment key included. Returns its row
     // number; the cursor stands on it.
     int InsertRow(const TMyValues& values);
-    // Writes the values into the row and reads it back. A row that the server no longer
-    // holds is dropped and reported as an error.
+    // Writes the values into the row and reads it back. Both change the row only while the
+    // server holds it as it was read; otherwise nothing is written and EMyRowChanged passes
+    // out.
     void UpdateRow(int row, const TMyValues& values);
     void DeleteRow(int row);
 
@@ -71,6 +86,8 @@ protected:
     std::string SelectText() override;
 
 private:
+    // Every row, in no particular order.
+    std::string selectAll() const;
     using Row = std::vector<std::optional<std::string>>;
     struct Column {
         std::string name;
@@ -83,6 +100,10 @@ private:
     void checkRow(int row) const;
     int column(const String& name) const;
     std::string where(const Row& key);
+    // The row with every value as it was read, compared byte by byte.
+    std::string whereUnchanged(const Row& row);
+    // After a statement that found no row: reads every row anew and raises EMyRowChanged.
+    [[noreturn]] void changedElsewhere(Row was);
     std::optional<Row> readRow(const Row& key);
     void load(MYSQL_RES* result);
     void notify(TMyTableChange::Kind kind, int row, bool done);

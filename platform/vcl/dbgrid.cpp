@@ -223,7 +223,21 @@ void TDataLink::Post()
         values.emplace_back(FieldName(field), TMyValue(AnsiString(text, FieldName(field))));
     if (state_ == dsEdit) {
         const int row = row_;
-        table_->UpdateRow(row, values);
+        // The grid shows what is stored now when another client changed the row; the typed
+        // text stays in the row, when it is still there, for a second try.
+        const std::map<int, String> typed = edits_;
+        try {
+            table_->UpdateRow(row, values);
+        } catch (const EMyRowChanged& e) {
+            if (e.Row >= 0) {
+                setRow(e.Row);
+                state_ = dsEdit;
+                edits_ = typed;
+                emit rowChanged(e.Row);
+                emit stateChanged();
+            }
+            changedElsewhere(e, e.Row >= 0);
+        }
         state_ = dsBrowse;
         edits_.clear();
         emit rowChanged(row);
@@ -263,10 +277,29 @@ void TDataLink::Delete(bool confirm)
     if (confirm && MessageDlg(QString::fromUtf8("Datensatz löschen?"), mtConfirmation,
                               {mbYes, mbNo}, 0) != mrYes)
         return;
-    if (state_ == dsInsert)
+    if (state_ == dsInsert) {
         Cancel();
-    else
+        return;
+    }
+    try {
         table_->DeleteRow(row_);
+    } catch (const EMyRowChanged& e) {
+        changedElsewhere(e, false);
+    }
+}
+
+void TDataLink::changedElsewhere(const EMyRowChanged& e, bool kept)
+{
+    String text = QString::fromUtf8("Der Eintrag „%1“ wurde inzwischen an einem anderen PC "
+                                    "geändert oder gelöscht. Die Tabelle zeigt jetzt, was "
+                                    "gespeichert ist.")
+                      .arg(e.Entry);
+    if (kept)
+        text += QString::fromUtf8(" Ihre Eingabe steht noch in der Zeile: mit ✓ speichern Sie "
+                                  "sie, mit ✕ verwerfen Sie sie.");
+    MessageDlg(text, mtWarning, {mbOK}, 0);
+    // Told already: what the user did stops here, without a second message.
+    throw EAbort();
 }
 
 void TDataLink::Refresh()

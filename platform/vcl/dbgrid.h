@@ -86,6 +86,9 @@ private:
     void sourceChanged();
     void setRow(int row);
     void dropEdit();
+    // Tells that another client changed or deleted the row (its typed text kept or not) and
+    // ends what the user did.
+    [[noreturn]] void changedElsewhere(const EMyRowChanged& e, bool kept);
     void resetRow(int before);
     bool computeActive() const;
 

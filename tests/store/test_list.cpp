@@ -73,11 +73,12 @@ const QString kRow3 = QString::fromUtf8("3|Zauberberg|Müller|Regal|Buch|Roman")
 const QStringList kHead = {"select",     " id,",  " titel,",    " autor,",
                            " standort,", " typ,", " kategorie", "from medlist"};
 
-// The order line of a text column: German dictionary order.
-QString german(const char* column)
+// The order line of a text column: German dictionary order, then the exact text, then the key.
+QString german(const char* column, const char* direction)
 {
-    return QStringLiteral("order by convert(%1 using utf8mb4) collate utf8mb4_unicode_ci")
-        .arg(QLatin1String(column));
+    return QStringLiteral("order by convert(%1 using utf8mb4) collate utf8mb4_unicode_ci %2, "
+                          "convert(%1 using utf8mb4) collate utf8mb4_bin %2, id %2")
+        .arg(QLatin1String(column), QLatin1String(direction));
 }
 
 // Media whose titles and authors the server's default order (latin1_swedish_ci) puts
@@ -135,13 +136,13 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QStringList>("rows");
         QTest::newRow("Titel asc")
-            << "Titel" << false << german("Titel") + " asc" << QStringList{kRow2, kRow1, kRow3};
+            << "Titel" << false << german("Titel", "asc") << QStringList{kRow2, kRow1, kRow3};
         QTest::newRow("Titel desc")
-            << "Titel" << true << german("Titel") + " desc" << QStringList{kRow3, kRow1, kRow2};
+            << "Titel" << true << german("Titel", "desc") << QStringList{kRow3, kRow1, kRow2};
         QTest::newRow("ID desc") << "ID" << true << "order by ID desc"
                                  << QStringList{kRow3, kRow2, kRow1};
         QTest::newRow("autor asc")
-            << "autor" << false << german("autor") + " asc" << QStringList{kRow2, kRow3, kRow1};
+            << "autor" << false << german("autor", "asc") << QStringList{kRow2, kRow3, kRow1};
     }
 
     void sort()
@@ -222,6 +223,40 @@ private slots:
         useShared();
     }
 
+    // Titles equal in the German order come in one order everywhere, by their exact text,
+    // equal ones by their key: the list, the sort by title (descending: the exact reverse)
+    // and the inventory agree row for row.
+    void tiesInOneOrder()
+    {
+        Catalogue cat("ties");
+        Direct& sql = cat.sql();
+        sql.exec("insert into kategorie (name) values ('Roman');"
+                 "insert into mediumtyp (typ) values ('Buch');"
+                 "insert into standort (ort) values ('Regal');"
+                 "insert into medium (medium_pk, titel, autor, ort_fk, typ_fk, kategorie_fk) values"
+                 " (9, 'apfel', 'k9', 1, 1, 1), (3, '\xC4pfel', 'k3', 1, 1, 1),"
+                 " (7, 'Apfel', 'k7', 1, 1, 1), (4, 'apfel', 'k4', 1, 1, 1)");
+        const QStringList order = {"k7", "k4", "k9", "k3"};
+        Lists whole, up, down;
+        db_.get_MediumListe(whole.ids, whole.titles, whole.authors, whole.locations, whole.types,
+                            whole.categories);
+        sortInto(up, "Titel", false);
+        sortInto(down, "Titel", true);
+        QCOMPARE(whole.authors.lines(), order);
+        QCOMPARE(up.authors.lines(), order);
+        QStringList reversed = order;
+        std::reverse(reversed.begin(), reversed.end());
+        QCOMPARE(down.authors.lines(), reversed);
+        TMyQuery* inventory = dat_medium->qry_infentar;
+        inventory->Open();
+        QStringList printed;
+        for (; !inventory->Eof(); inventory->Next())
+            printed << inventory->FieldByName("autor").AsString();
+        inventory->Close();
+        QCOMPARE(printed, order);
+        useShared();
+    }
+
     void twoSortsInARow()
     {
         useShared();
@@ -231,7 +266,7 @@ private slots:
         QCOMPARE(first.rows(), (QStringList{kRow3, kRow1, kRow2}));
         QCOMPARE(second.rows(), (QStringList{kRow2, kRow3, kRow1}));
         QCOMPARE(dat_medium->qry_medlist_sort->SQL.lines(),
-                 kHead + QStringList{german("autor") + " asc"});
+                 kHead + QStringList{german("autor", "asc")});
     }
 
     void search_data()
@@ -434,7 +469,7 @@ private slots:
         QVERIFY2(message.startsWith("Unknown column 'Gibtsnicht' in '"), qPrintable(message));
         QVERIFY2(message.endsWith("'" + kSortSentence), qPrintable(message));
         QCOMPARE(dat_medium->qry_medlist_sort->SQL.lines(),
-                 kHead + QStringList{german("Gibtsnicht") + " desc"});
+                 kHead + QStringList{german("Gibtsnicht", "desc")});
         QVERIFY(!dat_medium->qry_medlist_sort->Active());
         QCOMPARE(l.count(), 0);
 

@@ -330,20 +330,65 @@ private slots:
         Keys keys;
         QCOMPARE(db.get_kategorie(keys), (Names{"Krimi", "Roman", "Sage"}));
 
-        // A category that a medium uses stays.
-        const QString refused = failureOf([&] { t->DeleteRow(0); });
+        // A category that a medium uses stays. The rows come in German order, the new one
+        // last.
+        QCOMPARE(t->Cell(0, "name").AsString(), QStringLiteral("Krimi"));
+        const QString refused = failureOf([&] { t->DeleteRow(1); });
         QVERIFY2(refused.startsWith("Cannot delete or update a parent row: a foreign key "
                                     "constraint fails"),
                  qPrintable(refused));
         QCOMPARE(t->RecordCount(), 3);
-        QCOMPARE(t->Cell(0, "name").AsString(), QStringLiteral("Roman"));
+        QCOMPARE(t->Cell(1, "name").AsString(), QStringLiteral("Roman"));
 
         t->DeleteRow(row);
-        t->DeleteRow(1);
+        t->DeleteRow(0);
         QCOMPARE(t->RecordCount(), 1);
         QCOMPARE(sql.rows("select kategorie_pk, name from kategorie"), (Rows{{"1", "Roman"}}));
         db.clos_kat();
         QVERIFY(!dat_medium->myds_kategorie->Enabled());
+    }
+
+    // The selection lists and the grids of every master table in the German order of the
+    // media list, names equal in that order by their exact text, equal names by their key;
+    // the server's own order would put Ä, Ö and Ü after Z.
+    void germanOrder_data() { addMasters(); }
+    void germanOrder()
+    {
+        QFETCH(int, which);
+        const Master& m = masters[which];
+        Catalogue cat("morder");
+        cat.sql().exec(std::string("insert into ") + m.table + " (" + m.name +
+                       ") values ('Wohnzimmer'), ('\xDC"
+                       "berall'), ('Arbeitszimmer'), "
+                       "('\xD6lraum'), ('Kellerregal'), ('\xC4pfel'), ('apfel'), ('Apfel'), "
+                       "('apfel')");
+        const Names german = {"Apfel",
+                              "apfel",
+                              "apfel",
+                              "\xC4pfel",
+                              "Arbeitszimmer",
+                              "Kellerregal",
+                              "\xD6lraum",
+                              "\xDC"
+                              "berall",
+                              "Wohnzimmer"};
+        Db_access db;
+        Keys keys;
+        QCOMPARE(m.read(db, keys), german);
+        // The two "apfel" by their keys.
+        QCOMPARE(keys[1], 7);
+        QCOMPARE(keys[2], 9);
+        m.open(db);
+        TMyTable* t = dat_medium->*m.component;
+        Names shown;
+        for (int row = 0; row < t->RecordCount(); ++row)
+            shown.push_back(t->Cell(row, QString::fromLatin1(m.name)).AsAnsiString());
+        Keys tableKeys;
+        for (int row = 0; row < t->RecordCount(); ++row)
+            tableKeys.push_back(t->Cell(row, QString::fromLatin1(m.key)).AsInteger());
+        m.close(db);
+        QCOMPARE(shown, german);
+        QCOMPARE(tableKeys, keys);
     }
 };
 

@@ -567,6 +567,97 @@ private slots:
         QVERIFY(queriesClosed());
     }
 
+    // What another client stored is what this save stores, in the form it would be stored:
+    // no question, and the save goes through.
+    void equalDataAsksNothing_data()
+    {
+        QTest::addColumn<QByteArray>("other");
+        QTest::addColumn<QStringList>("description"); // the edited one, as the editor gives it
+        QTest::addColumn<QStringList>("keywords");    // the edited ones
+        QTest::addColumn<std::string>("stored");      // description and keywords afterwards
+        QTest::newRow("the same keywords in another order")
+            << QByteArray("insert into stichwort values (1, 'Hof')") << QStringList()
+            << QStringList{"Hof", "Haus"} << std::string("|Haus,Hof");
+        // A record given no keywords holds none; the store reads none as one empty word.
+        QTest::newRow("no keywords on both sides")
+            << QByteArray("delete from stichwort") << QStringList() << QStringList()
+            << std::string("|");
+        QTest::newRow("the same description, its lines with CR LF and trailing blanks")
+            << QByteArray("update medium set beschreibung = 'Erste  \r\nZweite\t\r\n'")
+            << QStringList{"Erste", "Zweite"} << QStringList{"Haus"}
+            << std::string("Erste\r\nZweite\r\n|Haus");
+        QTest::newRow("the same description, without a break at its end")
+            << QByteArray("update medium set beschreibung = 'Erste\r\n\r\nZweite'")
+            << QStringList{"Erste", "", "Zweite"} << QStringList{"Haus"}
+            << std::string("Erste\r\n\r\nZweite\r\n|Haus");
+    }
+    void equalDataAsksNothing()
+    {
+        QFETCH(QByteArray, other);
+        QFETCH(QStringList, description);
+        QFETCH(QStringList, keywords);
+        QFETCH(std::string, stored);
+        Catalogue cat("equal");
+        Direct& sql = cat.sql();
+        seed(sql);
+        Db_access db;
+        Media seen = db.get_medium(1);
+        sql.exec(other.toStdString());
+        // Without keywords: only they are saved, from a record that was given none.
+        const bool data = !keywords.isEmpty();
+        Media edited = data ? seen : Media();
+        std::vector<AnsiString> lines;
+        for (const QString& line : description)
+            lines.emplace_back(line);
+        edited.set_beschrieb(lines);
+        if (data) {
+            std::vector<AnsiString> words;
+            for (const QString& word : keywords)
+                words.emplace_back(word);
+            edited.set_stichworte(words);
+        }
+        QCOMPARE(db.up_eintrag(1, seen, edited, data, false, true).size(), std::size_t(0));
+        QCOMPARE(sql.value("select concat(ifnull(beschreibung, ''), '|', ifnull((select "
+                           "group_concat(wort order by wort) from stichwort), '')) from medium"),
+                 stored);
+    }
+
+    // While a save holds the medium's row, another client's change of it waits (here until
+    // its time is up): it is never overwritten without the question.
+    void saveHoldsTheRow()
+    {
+        Catalogue cat("held_row");
+        Direct& sql = cat.sql();
+        seed(sql);
+        Db_access db;
+        Media seen = db.get_medium(1);
+        Relay relay(port());
+        TMyConnection* c = dat_medium->myc_medium;
+        c->Close();
+        c->Port = static_cast<int>(relay.port());
+        std::string other = "not tried";
+        // The save's read of the row has been answered: the other computer changes the title.
+        relay.holdAnswer("select", [&] {
+            Direct b(cat.name());
+            b.exec("SET SESSION innodb_lock_wait_timeout = 1");
+            try {
+                b.exec("update medium set titel = 'Alt (B)' where medium_pk = 1");
+                other = "stored";
+            } catch (const std::runtime_error& e) {
+                other = e.what();
+            }
+        });
+        Media edited = seen;
+        edited.set_titel("Neu");
+        const std::vector<MediumField> named = db.up_eintrag(1, seen, edited, true, false, false);
+        c->Close();
+        c->Port = static_cast<int>(port());
+        QCOMPARE(relay.hits(), 1);
+        QVERIFY2(other.rfind("Lock wait timeout", 0) == 0, other.c_str());
+        QVERIFY(named.empty());
+        QCOMPARE(sql.value("select titel from medium"), std::string("Neu"));
+    }
+
     // A save is one transaction: a refused part leaves the others unwritten too; a medium
     // that another client deleted is reported as such.
     void editAsAWhole_data()

@@ -613,8 +613,9 @@ private slots:
         QTest::addColumn<QString>("report");
         QTest::addColumn<QString>("sentence");
         QTest::addColumn<QString>("drop");
-        QTest::newRow("inventory as PDF") << "pdf" << kInfentarSentence << "drop view infentar";
-        QTest::newRow("inventory printed") << "print" << kInfentarSentence << "drop view infentar";
+        const QString noMedia = "drop view infentar, medlist; drop table stichwort, medium";
+        QTest::newRow("inventory as PDF") << "pdf" << kInfentarSentence << noMedia;
+        QTest::newRow("inventory printed") << "print" << kInfentarSentence << noMedia;
         QTest::newRow("receipt") << "receipt" << kQuitungSentence
                                  << "drop view infentar, medlist; drop table stichwort, medium";
     }

@@ -11,6 +11,14 @@
 
 #include <algorithm>
 
+namespace {
+
+// How long a dialog that a step has answered may stand in front, untouched, before it counts
+// as left with nobody to answer it. Far beyond what any step's own follow-up needs.
+constexpr qint64 kNobodyAnswers = 5000;
+
+} // namespace
+
 DialogDriver::DialogDriver()
 {
     connect(&timer_, &QTimer::timeout, this, &DialogDriver::poll);
@@ -54,7 +62,29 @@ bool DialogDriver::eventFilter(QObject* watched, QEvent* event)
 void DialogDriver::poll()
 {
     QWidget* w = QApplication::activeModalWidget();
-    if (!w || seen(w))
+    if (w && seen(w)) {
+        // A dialog whose step has finished is in front again and stays there: nobody will
+        // answer it (a step expected it to close, or a box that never came). It is closed,
+        // and the test fails, instead of waiting for the watchdog.
+        const bool answered = std::any_of(answered_.begin(), answered_.end(),
+                                          [w](const QPointer<QWidget>& a) { return a == w; });
+        if (!answered) {
+            waiting_.invalidate();
+        } else if (!waiting_.isValid() || waitingOn_ != w) {
+            waitingOn_ = w;
+            waiting_.start();
+        } else if (waiting_.hasExpired(kNobodyAnswers)) {
+            waiting_.invalidate();
+            QTest::qFail(qPrintable(QString::fromLatin1(w->metaObject()->className()) +
+                                    QStringLiteral(" '") + w->windowTitle() +
+                                    QStringLiteral("' stayed open with nobody to answer it")),
+                         __FILE__, __LINE__);
+            closeLeft(w);
+        }
+        return;
+    }
+    waiting_.invalidate();
+    if (!w)
         return;
     // A dialog is answered once it is on the screen, shown whole as a person sees it; a slow
     // machine may get to a step before a dialog that came up has sized itself.
@@ -71,8 +101,21 @@ void DialogDriver::poll()
     if (next_ >= static_cast<int>(steps_.size())) {
         Unexpected << QString::fromLatin1(w->metaObject()->className()) + QStringLiteral(" '") +
                           w->windowTitle() + QLatin1Char('\'');
-        if (auto* dialog = qobject_cast<QDialog*>(w))
-            QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+        // Off the script: that box, and then every dialog that a finished step left open,
+        // waits for nobody, and would hold the test until the watchdog ends it.
+        QMetaObject::invokeMethod(
+            this,
+            [this, target = QPointer<QWidget>(w)] {
+                closeLeft(target);
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        for (auto it = answered_.rbegin(); it != answered_.rend(); ++it)
+                            closeLeft(*it);
+                    },
+                    Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
         return;
     }
     // Run outside the timer's slot, so that a dialog the step opens is answered as well.
@@ -80,16 +123,30 @@ void DialogDriver::poll()
     Step step = steps_[next_++];
     QMetaObject::invokeMethod(
         this,
-        [target, step] {
+        [this, target, step] {
             if (!target)
                 return;
+            const qsizetype before = Unexpected.size();
             step(target);
-            // A step that failed may have left its dialog open; it must not hang the test.
-            if (QTest::currentTestFailed() && target && target->isVisible())
-                if (auto* dialog = qobject_cast<QDialog*>(target.data()))
-                    dialog->reject();
+            // A step that failed, or during which a box came that no step answers, may have
+            // left its dialog open; it must not hang the test.
+            if (QTest::currentTestFailed() || Unexpected.size() > before)
+                closeLeft(target);
+            else if (target)
+                answered_.emplace_back(target);
         },
         Qt::QueuedConnection);
+}
+
+void DialogDriver::closeLeft(QWidget* w)
+{
+    auto* dialog = qobject_cast<QDialog*>(w);
+    if (!dialog || !dialog->isVisible())
+        return;
+    dialog->reject();
+    // A dialog that takes no cancel is ended all the same.
+    if (dialog->isVisible())
+        dialog->done(QDialog::Rejected);
 }
 
 namespace {

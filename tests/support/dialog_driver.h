@@ -3,7 +3,10 @@
 // Answers the modal dialogs that come up while a call runs, as a person would: each step gets
 // the next new modal widget. A dialog already answered is never taken for a new one, also when
 // it comes back on top after a box that its step opened; once it is hidden it counts as new
-// again. Progress windows are noted, not answered.
+// again. Progress windows are noted, not answered. A dialog that no step answers is closed, and
+// so is then every dialog that a step left open, or that a failed step left, and one that a
+// step left which stays in front with nobody to answer it: a failing test ends in seconds.
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -40,6 +43,8 @@ protected:
 
 private:
     void poll();
+    // Ends a dialog that nobody answers any more, so that the call waiting for it returns.
+    static void closeLeft(QWidget* w);
     bool seen(const QWidget* w) const;
 
     QTimer timer_;
@@ -47,4 +52,9 @@ private:
     int next_ = 0;
     // Every modal widget taken so far that is still shown.
     std::vector<QPointer<QWidget>> seen_;
+    // The dialogs whose steps have finished.
+    std::vector<QPointer<QWidget>> answered_;
+    // Since when an answered dialog stands in front again.
+    QElapsedTimer waiting_;
+    QPointer<QWidget> waitingOn_;
 };

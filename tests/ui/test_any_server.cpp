@@ -3,6 +3,7 @@
 // set to the lenient SQL mode and stopped and started while the program's connection is open.
 #include "platform/data/myconnection.h"
 #include "platform/vcl/actions.h"
+#include "platform/vcl/dbgrid.h"
 #include "platform/vcl/labelededit.h"
 #include "platform/vcl/string_grid.h"
 #include "tests/support/checks.h"
@@ -162,13 +163,15 @@ private slots:
         db.db_open("root", "", "localhost", AnsiString(catalogue->name()));
     }
 
-    // The server restarts while the program stays open: the next list read and the next OK
-    // of an editor that was open meanwhile work at once, without an error.
+    // The server restarts while the program stays open: the next list read, the next OK of an
+    // editor that was open meanwhile and the next master-data dialog work at once, without an
+    // error.
     void afterAServerRestart_data()
     {
         QTest::addColumn<QString>("command");
         QTest::newRow("a search") << "search";
         QTest::newRow("the OK of an editor open meanwhile") << "edit";
+        QTest::newRow("the locations") << "locations";
     }
     void afterAServerRestart()
     {
@@ -184,6 +187,20 @@ private slots:
                 DialogDriver::Accept(w);
             });
             frm->act_suchen->trigger();
+        } else if (command == QLatin1String("locations")) {
+            restarted = serverScript(server, QStringLiteral("restart"));
+            QStringList names;
+            driver.then([&](QWidget* w) {
+                const auto* grid = w->findChild<TDBGrid*>();
+                QVERIFY2(grid, qPrintable(w->windowTitle()));
+                const QAbstractItemModel* m = grid->model();
+                for (int r = 0; r < m->rowCount(); ++r)
+                    names << m->index(r, 1).data().toString();
+                QTest::mouseClick(ui::buttonWithText(w, QString::fromUtf8("&Schließen")),
+                                  Qt::LeftButton);
+            });
+            frm->act_stand->trigger();
+            QCOMPARE(names, QStringList{QStringLiteral("Regal")});
         } else {
             driver.then([&](QWidget* w) {
                 auto* e = qobject_cast<Tfrm_medium*>(w);

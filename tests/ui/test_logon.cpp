@@ -115,9 +115,41 @@ private slots:
             "select count(*) from information_schema.tables where table_schema = '" + fresh + "'");
         QCOMPARE(tables, std::string(created ? "7" : "0"));
         testdb::Direct().exec("DROP DATABASE IF EXISTS `" + fresh + "`");
-        // Cancel: the file and the window stay as they were.
+        // Cancel: the file and the window stay as they were, and the program works on its
+        // catalogue again, whatever the test did to the connection.
         QCOMPARE(ui::readLogon(), logonOf(catalogue->name()));
         QCOMPARE(frm->stab_kollektar->Panels(1)->Text(), QString::fromStdString(catalogue->name()));
+        QCOMPARE(dat_medium->myc_medium->Database(), QString::fromStdString(catalogue->name()));
+        QCOMPARE(Db_access().get_medium(1).get_titel(), AnsiString("Mittag"));
+    }
+
+    // Cancel after a test, when the catalogue that the program had is gone meanwhile: the
+    // program says so, and the status bar names no catalogue.
+    void cancelWhenTheCatalogueIsGone()
+    {
+        ui::closeMainWindow(frm);
+        auto gone = std::make_unique<testdb::Schema>("logon_gone");
+        Db_access().create_db(AnsiString(gone->name()));
+        ui::openMainWindow(frm, gone->name());
+        QCOMPARE(frm->stab_kollektar->Panels(1)->Text(), QString::fromStdString(gone->name()));
+        QStringList boxes;
+        DialogDriver driver;
+        driver.then([&](QWidget* w) {
+            auto* d = qobject_cast<Tfrm_db*>(w);
+            QVERIFY(d);
+            test(*d, "", QString::fromStdString(catalogue->name()));
+            gone.reset();
+            QTest::mouseClick(d->btn_abbrechen, Qt::LeftButton);
+        });
+        driver.then(ui::box(boxes));
+        frm->act_bank->trigger();
+        QCOMPARE(driver.Unexpected.join(","), QString());
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0].startsWith(QLatin1String("Unknown database")) &&
+                     boxes[0].endsWith(QString::fromUtf8("ist nicht mehr erreichbar; bitte unter "
+                                                         "„Datenbank“ neu anmelden.")),
+                 qPrintable(boxes[0]));
+        QCOMPARE(frm->stab_kollektar->Panels(1)->Text(), QString());
     }
 
     // A refused logon after a good one: the facts stay, each failure adds its line.

@@ -44,7 +44,7 @@ const Command commands[] = {
      "Tfrm_standort",
      &Tdat_medium::myt_standort,
      &Tdat_medium::myds_standort,
-     {"Regal", "Keller", "Archiv"},
+     {"Archiv", "Keller", "Regal"},
      " .Tabelle Ort kann nicht geöffnet werden"},
 };
 

@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
@@ -219,6 +220,33 @@ void answer(const QString& caption, QString* text)
     timer->start(10);
 }
 
+// Answers the next message boxes in turn, each with the button of its caption; their texts
+// land in `texts`.
+void answerAll(const QStringList& captions, QStringList* texts)
+{
+    auto* timer = new QTimer;
+    auto left = std::make_shared<QStringList>(captions);
+    auto last = std::make_shared<QPointer<QMessageBox>>();
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || box == *last || !box->isVisible())
+            return;
+        *last = box;
+        *texts << box->text();
+        const QString caption = left->takeFirst();
+        if (left->isEmpty()) {
+            timer->stop();
+            timer->deleteLater();
+        }
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == caption)
+                QTest::mouseClick(b, Qt::LeftButton);
+        if (box->isVisible())
+            box->done(-1);
+    });
+    timer->start(10);
+}
+
 std::string names(Catalogue& cat, const Dialog& d)
 {
     std::string out;
@@ -347,20 +375,20 @@ private slots:
         QTest::addColumn<QString>("ending");
         QTest::addColumn<QString>("stored");
         QTest::newRow("down to the next row") << "down"
-                                              << "Garage|Dachboden";
+                                              << "Garage|Keller";
         QTest::newRow("post button") << "post"
-                                     << "Garage|Dachboden";
+                                     << "Garage|Keller";
         QTest::newRow("cancel button") << "cancel"
-                                       << "Keller|Dachboden";
+                                       << "Dachboden|Keller";
         QTest::newRow("escape") << "escape"
-                                << "Keller|Dachboden";
+                                << "Dachboden|Keller";
     }
     void renamingALocation()
     {
         QFETCH(QString, ending);
         QFETCH(QString, stored);
         Catalogue cat("mdlg_rename");
-        addNames(cat, locations, "('Keller'), ('Dachboden')");
+        addNames(cat, locations, "('Dachboden'), ('Keller')");
         runCommand(locations, [&](MasterDlg& dlg) {
             TDBGrid* grid = gridOf(dlg);
             QLineEdit* editor = editCell(grid, 0, "ort");
@@ -386,6 +414,85 @@ private slots:
         QCOMPARE(errors_, QStringList());
     }
 
+    // Another PC changed or deleted the row meanwhile: nothing is overwritten; the grid says
+    // so, naming the entry, shows what is stored and stays usable; a typed name stays in its
+    // row, so that ✓ stores it without retyping.
+    void changedOnAnotherPc_data()
+    {
+        QTest::addColumn<QString>("other");      // what the other PC does
+        QTest::addColumn<QString>("action");     // post: the first row renamed; delete: the second
+        QTest::addColumn<QString>("entry");      // the entry the message names
+        QTest::addColumn<QString>("shownAfter"); // the grid after the message
+        QTest::addColumn<QString>("stored");     // in the end
+        QTest::newRow("renamed there, renamed here")
+            << "update standort set ort = 'Boden' where ort = 'Dachboden'"
+            << "post"
+            << "Dachboden"
+            << "Garage|Keller"
+            << "Garage|Keller";
+        QTest::newRow("deleted there, renamed here")
+            << "delete from standort where ort = 'Dachboden'"
+            << "post"
+            << "Dachboden"
+            << "Keller"
+            << "Keller";
+        QTest::newRow("renamed there, deleted here")
+            << "update standort set ort = 'Kammer' where ort = 'Keller'"
+            << "delete"
+            << "Keller"
+            << "Dachboden|Kammer"
+            << "Dachboden|Kammer";
+    }
+    void changedOnAnotherPc()
+    {
+        QFETCH(QString, other);
+        QFETCH(QString, action);
+        QFETCH(QString, entry);
+        QFETCH(QString, shownAfter);
+        QFETCH(QString, stored);
+        Catalogue cat("mdlg_two_pc");
+        addNames(cat, locations, "('Dachboden'), ('Keller')");
+        QStringList texts;
+        runCommand(locations, [&](MasterDlg& dlg) {
+            TDBGrid* grid = gridOf(dlg);
+            if (action == QLatin1String("post")) {
+                QLineEdit* editor = editCell(grid, 0, "ort");
+                QVERIFY(editor);
+                QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+                type(editor, QStringLiteral("Garage"));
+                cat.sql().exec(other.toStdString());
+                answerAll({"OK"}, &texts);
+                click(dlg, nbPost);
+            } else {
+                const QModelIndex at = grid->model()->index(1, 1);
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                                  grid->visualRect(at).center());
+                cat.sql().exec(other.toStdString());
+                answerAll({"&Ja", "OK"}, &texts);
+                click(dlg, nbDelete);
+            }
+            QCOMPARE(texts.size(), action == QLatin1String("post") ? 1 : 2);
+            QVERIFY2(texts.last().startsWith(QString::fromUtf8("Der Eintrag „") + entry +
+                                             QString::fromUtf8("“ wurde inzwischen an einem "
+                                                               "anderen PC geändert oder "
+                                                               "gelöscht.")),
+                     qPrintable(texts.last()));
+            QCOMPARE(shown(grid).join(u'|'), shownAfter);
+            const bool kept = shownAfter.startsWith(QLatin1String("Garage"));
+            QCOMPARE(grid->Link()->State(), kept ? TDataLink::dsEdit : TDataLink::dsBrowse);
+            QCOMPARE(navigatorOf(dlg)->Button(nbPost)->isEnabled(), kept);
+            QCOMPARE(navigatorOf(dlg)->Button(nbCancel)->isEnabled(), kept);
+            if (kept)
+                click(dlg, nbPost);
+            QCOMPARE(QString::fromStdString(names(cat, locations)), stored);
+            QCOMPARE(shown(grid).join(u'|'), stored);
+            QCOMPARE(grid->Link()->State(), TDataLink::dsBrowse);
+            QVERIFY(dlg.isVisible());
+        });
+        // Closing raises nothing.
+        QCOMPARE(errors_, QStringList());
+    }
+
     void deletingAsksFirst_data()
     {
         QTest::addColumn<int>("row");
@@ -393,11 +500,11 @@ private slots:
         QTest::addColumn<QString>("left");
         QTest::addColumn<bool>("refused");
         QTest::newRow("used, yes: the server refuses") << 0 << "&Ja"
-                                                       << "Roman|Krimi" << true;
+                                                       << "Krimi|Roman" << true;
         QTest::newRow("unused, no") << 1 << "&Nein"
-                                    << "Roman|Krimi" << false;
+                                    << "Krimi|Roman" << false;
         QTest::newRow("unused, yes") << 1 << "&Ja"
-                                     << "Roman" << false;
+                                     << "Krimi" << false;
     }
     void deletingAsksFirst()
     {
@@ -406,7 +513,7 @@ private slots:
         QFETCH(QString, left);
         QFETCH(bool, refused);
         Catalogue cat("mdlg_delete");
-        addNames(cat, categories, "('Roman'), ('Krimi')");
+        addNames(cat, categories, "('Krimi'), ('Roman')");
         cat.sql().exec("insert into standort (ort) values ('Regal')");
         cat.sql().exec("insert into mediumtyp (typ) values ('Buch')");
         cat.sql().exec("insert into medium (titel, ort_fk, typ_fk, kategorie_fk) "
@@ -605,7 +712,7 @@ private slots:
     void disabledSourceShowsNoData()
     {
         Catalogue cat("mdlg_disabled");
-        addNames(cat, categories, "('Roman'), ('Krimi')");
+        addNames(cat, categories, "('Krimi'), ('Roman')");
         runCommand(categories, [&](MasterDlg& dlg) {
             TDBGrid* grid = gridOf(dlg);
             QLineEdit* editor = editCell(grid, 0, "name");
@@ -621,11 +728,11 @@ private slots:
                 QVERIFY(!navigatorOf(dlg)->Button(static_cast<TNavigateBtn>(b))->isEnabled());
 
             dat_medium->myds_kategorie->SetEnabled(true);
-            QCOMPARE(shown(grid), QStringList({"Roman", "Krimi"}));
+            QCOMPARE(shown(grid), QStringList({"Krimi", "Roman"}));
             QVERIFY(grid->isColumnHidden(0));
             QCOMPARE(grid->Link()->State(), TDataLink::dsBrowse);
         });
-        QCOMPARE(names(cat, categories), std::string("Roman|Krimi"));
+        QCOMPARE(names(cat, categories), std::string("Krimi|Roman"));
         QCOMPARE(errors_, QStringList());
     }
 };

@@ -26,6 +26,19 @@ std::unique_ptr<TMyConnection> connectionTo(const std::string& schema)
     return c;
 }
 
+// The server ends the session as a restart or a KILL would, and has closed its end once the
+// process list no longer shows it.
+void endSession(int id)
+{
+    testdb::Direct direct;
+    direct.exec("KILL " + std::to_string(id));
+    for (int i = 0; i < 100 && direct.value("select count(*) from "
+                                            "information_schema.processlist where id = " +
+                                            std::to_string(id)) != "0";
+         ++i)
+        QTest::qWait(20);
+}
+
 std::string sessionMode(TMyConnection& c)
 {
     TMyQuery q;
@@ -574,10 +587,12 @@ private slots:
         testdb::Schema schema("lost");
         auto c = connectionTo(schema.name());
         const int id = connectionId(*c);
-        testdb::Direct direct;
-        direct.exec("KILL " + std::to_string(id));
+        // The session ends while its statement runs: the statement fails, the next connects.
+        TMyCommand kill;
+        kill.Connection = c.get();
+        kill.SQL.Add("KILL CONNECTION_ID()");
         try {
-            connectionId(*c);
+            kill.Execute();
             QFAIL("a killed connection answered");
         } catch (const EMyError&) {
         }
@@ -614,7 +629,8 @@ private slots:
     }
 
     // A connection that the server ended while it stood idle is found out before the next
-    // command and connected anew, so the command succeeds at once; a healthy one stays.
+    // statement and connected anew, so the statement succeeds at once, whoever runs it; a
+    // healthy one stays.
     void reviveBeforeACommand_data()
     {
         QTest::addColumn<bool>("killed");
@@ -632,18 +648,8 @@ private slots:
         const int id = connectionId(*c);
         if (inTransaction)
             c->StartTransaction();
-        if (killed) {
-            testdb::Direct direct;
-            direct.exec("KILL " + std::to_string(id));
-            // The server has closed its end once the process list no longer shows it.
-            for (int i = 0; i < 100 && direct.value("select count(*) from "
-                                                    "information_schema.processlist where id = " +
-                                                    std::to_string(id)) != "0";
-                 ++i)
-                QTest::qWait(20);
-        }
-        c->Revive();
-        QCOMPARE(c->Connected(), !killed || inTransaction);
+        if (killed)
+            endSession(id);
         if (inTransaction) {
             // Its statements went with the session: none may run on a new one.
             try {
@@ -670,6 +676,8 @@ private slots:
         QTest::newRow("left by an error") << "error" << std::string("7");
         QTest::newRow("left without a commit") << "return" << std::string("7");
         QTest::newRow("the answer to the commit lost") << "lost" << std::string("1,7");
+        // Known to have done nothing: the commit was never sent.
+        QTest::newRow("the session ended before the commit") << "ended" << std::string("7");
     }
     void transactionScope()
     {
@@ -680,7 +688,8 @@ private slots:
         direct.exec("CREATE TABLE t (id int primary key) ENGINE=InnoDB");
         testdb::Relay relay(testdb::port());
         auto c = connectionTo(schema.name());
-        c->Port = static_cast<int>(relay.port());
+        if (end != QLatin1String("ended"))
+            c->Port = static_cast<int>(relay.port());
         TMyCommand ins;
         ins.Connection = c.get();
         ins.SQL.Add("insert into t values (:id)");
@@ -696,6 +705,8 @@ private slots:
                 insert(1);
             if (end == QLatin1String("lost"))
                 relay.loseAnswer("COMMIT");
+            if (end == QLatin1String("ended"))
+                endSession(connectionId(*c));
             if (end != QLatin1String("return"))
                 t.Commit();
         } catch (const EMyCommitUnknown& e) {
@@ -708,6 +719,8 @@ private slots:
             QVERIFY2(message.startsWith("Duplicate entry"), qPrintable(message));
         else if (end == QLatin1String("lost"))
             QVERIFY2(message.startsWith("unknown: Lost connection"), qPrintable(message));
+        else if (end == QLatin1String("ended"))
+            QCOMPARE(message, QStringLiteral("Lost connection to server before the commit"));
         else
             QCOMPARE(message, QString());
         insert(7);

@@ -205,10 +205,28 @@ private slots:
         QCOMPARE(t.RecNo(), 1);
         QCOMPARE(t.FieldByName("id").AsInteger(), 40);
         QCOMPARE(changes.take(), QStringList({"delete 1 before", "delete 1 after"}));
-        // A row another client deleted already goes without error.
+        // A row that another client changed or deleted since it was read is neither written
+        // nor deleted: the table reads every row anew and says where that row stands now.
+        const auto refused = [&](const std::function<void()>& write) {
+            try {
+                write();
+            } catch (const EMyRowChanged& e) {
+                return e.Entry + QStringLiteral(" @") + QString::number(e.Row);
+            }
+            return QStringLiteral("went through");
+        };
+        direct.exec("UPDATE t SET name = 'anders' WHERE id = 40");
+        QCOMPARE(refused([&] {
+                     t.UpdateRow(1, {{"name", AnsiString("meins")}});
+                 }),
+                 AnsiString(nasty).toString() + QStringLiteral(", d @1"));
+        QCOMPARE(changes.take(), QStringList({"reset -1 before", "reset -1 after"}));
+        QCOMPARE(direct.value("select name from t where id = 40"), std::string("anders"));
+        direct.exec("UPDATE t SET d = 'D' WHERE id = 40");
+        QCOMPARE(refused([&] { t.DeleteRow(1); }), QStringLiteral("anders, d @1"));
         direct.exec("DELETE FROM t WHERE id = 42");
-        t.DeleteRow(3);
-        QCOMPARE(changes.take(), QStringList({"delete 3 before", "delete 3 after"}));
+        QCOMPARE(refused([&] { t.DeleteRow(3); }), QStringLiteral("d @-1"));
+        changes.take();
         QCOMPARE(memoryRows(t), serverRows(direct, "t"));
 
         // A listener that was removed hears nothing.
@@ -294,7 +312,7 @@ private slots:
         refused([&] { t.DeleteRow(3); }, "List index out of bounds (3)");
         QCOMPARE(changes.take(), QStringList());
 
-        // A row another client deleted cannot be changed, and goes from memory.
+        // A row another client deleted cannot be changed; the rows are read anew.
         direct.exec("DELETE FROM p WHERE id = 3");
         refused(
             [&] {
@@ -302,7 +320,7 @@ private slots:
             },
             "Record not found or changed by another user");
         QCOMPARE(t.RecordCount(), 2);
-        QCOMPARE(changes.take(), QStringList({"delete 2 before", "delete 2 after"}));
+        QCOMPARE(changes.take(), QStringList({"reset -1 before", "reset -1 after"}));
 
         t.Close();
         QCOMPARE(failureOf([&] { t.InsertRow({}); }),
