@@ -199,27 +199,6 @@ QLineEdit* editCell(TDBGrid* grid, int row, const char* field)
     return editorOf(grid);
 }
 
-// Answers the next message box with the button of the given caption; its text lands in
-// `text`.
-void answer(const QString& caption, QString* text)
-{
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [=] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        *text = box->text();
-        for (QAbstractButton* b : box->buttons())
-            if (b->text() == caption)
-                QTest::mouseClick(b, Qt::LeftButton);
-        if (box->isVisible())
-            box->done(-1);
-    });
-    timer->start(10);
-}
-
 // Answers the next message boxes in turn, each with the button of its caption; their texts
 // land in `texts`.
 void answerAll(const QStringList& captions, QStringList* texts)
@@ -523,10 +502,10 @@ private slots:
             const QModelIndex at = grid->model()->index(row, 1);
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at).center());
             QCOMPARE(grid->currentIndex().row(), row);
-            QString question;
-            answer(reply, &question);
+            QStringList questions;
+            answerAll({reply}, &questions);
             click(dlg, nbDelete);
-            QCOMPARE(question, QString::fromUtf8("Datensatz löschen?"));
+            QCOMPARE(questions, QStringList{QString::fromUtf8("Datensatz löschen?")});
             QCOMPARE(QString::fromStdString(names(cat, categories)), left);
             QCOMPARE(shown(grid).join(u'|'), left);
             QVERIFY(dlg.isVisible());
