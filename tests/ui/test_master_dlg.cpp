@@ -199,6 +199,15 @@ QLineEdit* editCell(TDBGrid* grid, int row, const char* field)
     return editorOf(grid);
 }
 
+// The editor of a new row (INSERT) or of the first row's FIELD.
+QLineEdit* rowEditor(MasterDlg& dlg, TDBGrid* grid, bool insert, const char* field)
+{
+    if (!insert)
+        return editCell(grid, 0, field);
+    click(dlg, nbInsert);
+    return editorOf(grid);
+}
+
 // Answers the next message boxes in turn, each with the button of its caption; their texts
 // land in `texts`.
 void answerAll(const QStringList& captions, QStringList* texts)
@@ -603,13 +612,7 @@ private slots:
             errors_.clear();
             runCommand(d, [&](MasterDlg& dlg) {
                 TDBGrid* grid = gridOf(dlg);
-                QLineEdit* editor = nullptr;
-                if (insert) {
-                    click(dlg, nbInsert);
-                    editor = editorOf(grid);
-                } else {
-                    editor = editCell(grid, 0, d.name);
-                }
+                QLineEdit* editor = rowEditor(dlg, grid, insert, d.name);
                 QVERIFY(editor);
                 editor->selectAll();
                 QApplication::clipboard()->setText(text);
@@ -643,15 +646,9 @@ private slots:
         addNames(cat, categories, "('Roman')");
         runCommand(categories, [&](MasterDlg& dlg) {
             TDBGrid* grid = gridOf(dlg);
-            QLineEdit* editor = nullptr;
-            if (insert) {
-                click(dlg, nbInsert);
-                editor = editorOf(grid);
-            } else {
-                editor = editCell(grid, 0, "name");
-                QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-            }
+            QLineEdit* editor = rowEditor(dlg, grid, insert, "name");
             QVERIFY(editor);
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
             type(editor, QStringLiteral("Lyrik"));
             click(static_cast<Tdlg_kategorie&>(dlg).btn_kategorie);
             QVERIFY(!dlg.isVisible());
